@@ -1,0 +1,68 @@
+#include "tests/support/process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "tests/support/files.h"
+
+namespace kiv_test {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> ThreadNames() {
+  std::vector<std::string> names;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::string name = ReadFile(task.path() / "comm");
+    if (name.empty()) continue;  // The thread ended after it was listed.
+    name.pop_back();
+    names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+size_t ThreadCount() { return ThreadNames().size(); }
+
+size_t DescriptorCount() {
+  const auto listed = std::distance(fs::directory_iterator("/proc/self/fd"), {});
+  return static_cast<size_t>(listed) - 1;  // One of them reads the list.
+}
+
+CommandResult RunCommand(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "re");
+  if (pipe == nullptr) throw std::system_error(errno, std::generic_category(), command);
+  std::string output;
+  char buffer[4096];
+  while (const size_t size = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, size);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::move(output)};
+}
+
+ChildProcess::ChildProcess(std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  // A group of its own, so that the processes that it forks end with it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  const int error = posix_spawnp(&pid_, argv[0], nullptr, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) throw std::system_error(error, std::generic_category(), arguments.front());
+}
+
+ChildProcess::~ChildProcess() {
+  kill(-pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+}  // namespace kiv_test

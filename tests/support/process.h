@@ -1,0 +1,38 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kiv_test {
+
+// The kernel's names (15 bytes at most) of this process's threads, sorted.
+std::vector<std::string> ThreadNames();
+size_t ThreadCount();
+size_t DescriptorCount();
+
+struct CommandResult {
+  int exit_code;  // -1 when a signal ended the command.
+  std::string output;
+};
+
+// Runs a shell command to its end and collects its standard output.
+CommandResult RunCommand(const std::string& command);
+
+// A program, found on PATH, that runs beside the test and is killed when the object goes.
+class ChildProcess {
+ public:
+  explicit ChildProcess(std::vector<std::string> arguments);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+}  // namespace kiv_test
