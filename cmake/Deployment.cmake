@@ -11,6 +11,12 @@ function(kiv_deployment_setting variable default description)
   set(KIV_DEPLOYMENT_MEMBERS "${KIV_DEPLOYMENT_MEMBERS}" PARENT_SCOPE)
 endfunction()
 
+# Network
+kiv_deployment_setting(KIV_DEFAULT_HOST "service.kiv.invalid"
+  "The host whose addresses tell which IP stacks reach the service")
+kiv_deployment_setting(KIV_UPLOAD_HOST "upload.storage.kiv.invalid"
+  "The object storage's upload host: a name, without scheme or port")
+
 # Link
 
 # Core and statistics
