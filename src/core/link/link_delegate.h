@@ -18,9 +18,10 @@ class ILinkDelegate {
  public:
   virtual ~ILinkDelegate() = default;
 
-  // To the core thread. Dropped when that thread has ended.
-  virtual void PostTask(std::function<void()> task) = 0;
-  virtual void PostDelayedTask(std::function<void()> task, int64_t delay_ms) = 0;
+  // To the core thread, in posting order; what a task throws is logged. While that thread does not
+  // run, the task is dropped and the answer is false.
+  virtual bool PostTask(std::function<void()> task) = 0;
+  virtual bool PostDelayedTask(std::function<void()> task, int64_t delay_ms) = 0;
 
   // Null while there is none.
   virtual std::shared_ptr<ILinkService> GetLinkService() const = 0;
