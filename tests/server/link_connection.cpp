@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "tests/server/protocol.h"
 #include "tests/support/wait.h"
 
 namespace kiv_test {
 namespace {
 
-constexpr uint8_t kNotifyService = 4;
 constexpr uint8_t kRelayCommand = 10;
 constexpr uint16_t kKeyUpdateCode = 201;
 
