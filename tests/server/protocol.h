@@ -156,7 +156,9 @@ enum class Notice {
 };
 
 // The 16-bit form in which service 36 sends a six-digit V2 error code: 102302 travels as 1838.
+// Codes of three digits travel as they are.
 constexpr uint16_t CompactCode(uint32_t code) {
+  if (code < 1000) return static_cast<uint16_t>(code);
   const uint32_t area = code / 1000 - 100;
   return static_cast<uint16_t>((area + (area <= 37 ? 1 : 2)) << 9 | code % 1000);
 }

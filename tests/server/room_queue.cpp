@@ -5,8 +5,8 @@
 namespace kiv_test {
 namespace {
 
-constexpr Refusal kNoSuchElement{404, 117404};
-constexpr Refusal kQueueFull{419, 117301};
+constexpr Refusal kNoSuchElement{404, 404};
+constexpr Refusal kQueueFull{419, 419};
 
 // The change is JSON in a text of the notification's JSON.
 Json::Value QueueChange(const char* event, Json::Value change = {}) {
