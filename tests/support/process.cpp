@@ -60,6 +60,13 @@ ChildProcess::ChildProcess(std::vector<std::string> arguments) {
   if (error != 0) throw std::system_error(error, std::generic_category(), arguments.front());
 }
 
+int ChildProcess::Wait() {
+  // Left for the destructor to reap, so that the group's id is not given to another process.
+  siginfo_t end{};
+  waitid(P_PID, static_cast<id_t>(pid_), &end, WEXITED | WNOWAIT);
+  return end.si_code == CLD_EXITED ? end.si_status : -1;
+}
+
 ChildProcess::~ChildProcess() {
   kill(-pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);

@@ -31,6 +31,9 @@ class ChildProcess {
 
   pid_t pid() const { return pid_; }
 
+  // Waits for the program to end by itself. Answers its exit code, or -1 after a signal.
+  int Wait();
+
  private:
   pid_t pid_ = -1;
 };
