@@ -50,7 +50,7 @@ std::string GetFileMd5(const std::string& path);
 // Up to and with the last separator. False if there is none after the first byte.
 bool GetDirectoryOfPath(std::string_view path, std::string* directory);
 
-// What follows the last separator. False if nothing does.
+// What follows the last backslash or, in a path without any, the last slash. False if nothing does.
 bool GetFileNameOfPath(std::string_view path, std::string* name);
 
 // The file name from its last dot on. False if it has none.
