@@ -65,6 +65,12 @@ enum class LinkConnectionState : uint32_t {
   kClosedManually = 6,  // Closed because the other family won.
 };
 
+// In square brackets, as the log shows it.
+std::string_view LinkConnectionStateToString(LinkConnectionState state);
+
+// "host:port", as statistics name a server. An IPv6 address gets no brackets.
+std::string JoinHostAndPort(std::string_view host, uint16_t port);
+
 // What the core remembers about one attempt of the last connect.
 struct DualStackRacingRecord {
   uint32_t connection_type = kLinkTcp;
