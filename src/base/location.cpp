@@ -1,0 +1,11 @@
+#include "base/location.h"
+
+namespace tracked_objects {
+
+[[gnu::noinline]] const void* GetProgramCounter() { return __builtin_return_address(0); }
+
+std::string Location::ToString() const {
+  return std::string(function_name_) + '@' + file_name_ + ':' + std::to_string(line_number_);
+}
+
+}  // namespace tracked_objects
