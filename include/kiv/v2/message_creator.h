@@ -13,8 +13,8 @@ namespace v2::internal {
 // The message creator: makes messages for sendMessage(), each with a new client id and the current
 // time. There is one for the whole process; v2::messageCreator() returns it.
 //
-// Its operations run on the caller's thread, need no init() and check no arguments. Short of
-// running out of memory, only createForwardMessage() can give nothing.
+// Its operations run on the caller's thread, need no init() and check no arguments. Only
+// createForwardMessage() can give nothing.
 class V2KIVChatroomMessageUtilInternal {
  public:
   virtual kstd::optional<V2KIVChatroomMessage> createTextMessage(kstd::string text) = 0;

@@ -19,6 +19,13 @@ nlohmann::json parseJsonText(std::string_view text);
 uint64_t readJsonUInt64(const nlohmann::json& object, std::string_view key);
 double readJsonDouble(const nlohmann::json& object, std::string_view key);
 
+// The low 32 bits of the number.
+template <typename Field>
+Field readJson32(const nlohmann::json& object, std::string_view key) {
+  static_assert(sizeof(Field) == sizeof(uint32_t));
+  return static_cast<Field>(readJsonUInt64(object, key));
+}
+
 // Throws also when `object` is not an object.
 kstd::string readJsonText(const nlohmann::json& object, std::string_view key);
 
