@@ -39,6 +39,13 @@ kiv_deployment_setting(KIV_LINK_TEST_SM2_Y
   "The y of the test link servers' SM2 point")
 
 # Core and statistics
+kiv_deployment_setting(KIV_ABTEST_URL "https://abtest.kiv.invalid"
+  "Scheme and host of the A/B-test service")
+kiv_deployment_setting(KIV_STATISTICS_DOMAINS
+  "https://statistics.kiv.invalid,https://statistics-backup.kiv.invalid"
+  "Where the statistics policy is asked for, in order, separated by commas")
+kiv_deployment_setting(KIV_DOCUMENT_KEY "kivdocument7c41e09b5d2f4a86b3e1905cd7f2a64e"
+  "The key of core_user.dat; a file can be read only with the key that wrote it")
 
 # C interface
 

@@ -20,7 +20,7 @@ class ILoggingUploader {
  public:
   virtual ~ILoggingUploader() = default;
 
-  // Called on the HTTP thread, which it must not block.
+  // Called on the HTTP thread with the reporter's lock held, so it only posts.
   virtual void Start(const std::string& app_key) = 0;
 };
 
@@ -72,8 +72,11 @@ class StatReporter {
   // Started by every policy that asks for the logs.
   void SetLoggingUploader(std::shared_ptr<ILoggingUploader> uploader);
 
+  // Makes the policy's intervals, and the time-out of requests, pass `factor` times as fast.
+  void SpeedUpForTesting(int factor);
+
  private:
-  class Impl;
+  struct Impl;
   const std::shared_ptr<Impl> impl_;
 };
 

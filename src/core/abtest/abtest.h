@@ -41,7 +41,7 @@ class ABTest {
   static bool CheckPullResponse(const HttpRequestCheckParam& response, bool& retry);
 
  private:
-  class Impl;
+  struct Impl;
   const std::shared_ptr<Impl> impl_;
 };
 

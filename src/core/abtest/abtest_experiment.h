@@ -15,9 +15,7 @@ struct ABTestVariate {
 };
 
 struct ABTestExperiment {
-  // From an element of a reply's "experiments", or from ToStored's form. Nothing when a member has
-  // the wrong type.
-  static std::optional<ABTestExperiment> FromReply(const Json::Value& json);
+  // From ToStored's form. Nothing when a member has the wrong type.
   static std::optional<ABTestExperiment> FromStored(const Json::Value& json);
   Json::Value ToStored() const;
 
@@ -31,5 +29,9 @@ struct ABTestExperiment {
 
 // By TableKey.
 using ABTestExperiments = std::map<std::string, ABTestExperiment>;
+
+// The experiments of a pull's reply; the first of a key wins. Nothing when a member has the wrong
+// type.
+std::optional<ABTestExperiments> ReadExperiments(const Json::Value& reply);
 
 }  // namespace base::core

@@ -215,7 +215,7 @@ class IKivCore : public IKivDoc, public ILinkDelegate {
   virtual void RemoveResendableRequest(uint16_t serial) = 0;
   // Makes every resendable request use its next attempt without waiting for the timer.
   virtual void ClearResendableRequests() = 0;
-  // Receives a ResendTimeoutCoreCallbackParam. Set it after Init.
+  // Receives a ResendTimeoutCoreCallbackParam.
   virtual void SetStreamingPacketCallback(ResultSink callback) = 0;
   // Stops the time-out check and the resending until the next request of either kind.
   virtual void StopTimers() = 0;

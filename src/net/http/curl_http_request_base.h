@@ -46,6 +46,8 @@ class CurlHttpRequestBase : public CurlNetworkSession {
   // A body makes the request a POST, an empty one a GET. Always true.
   bool SetPostFields(std::string body);
   bool SetPostFields(const void* data, size_t length);
+  // After SetPostFields, for a body that goes with another method.
+  void SetMethod(HttpMethod method) { method_ = method; }
 
   // Without an enabled proxy the request goes direct.
   void SetProxy(ProxySetting proxy) { proxy_ = std::move(proxy); }
