@@ -38,11 +38,14 @@ zip_fileinfo EntryInfoOfNow() {
   return info;
 }
 
+bool BeginsLikeAnArchive(FILE* file) { return std::fgetc(file) == 'P' && std::fgetc(file) == 'K'; }
+
 class ZipWriter {
  public:
   ZipWriter(const std::string& path, int level, bool append)
       : file_(OpenFileShared(path, append ? "r+b" : "wb")), level_(level) {
-    if (!file_) return;
+    // minizip would append to a file of any kind.
+    if (!file_ || (append && !BeginsLikeAnArchive(file_.get()))) return;
     // minizip works on our stream, which is closed on exec and whose errors we can see.
     zlib_filefunc64_def functions;
     fill_fopen64_filefunc(&functions);
