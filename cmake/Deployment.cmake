@@ -48,6 +48,8 @@ kiv_deployment_setting(KIV_DOCUMENT_KEY "kivdocument7c41e09b5d2f4a86b3e1905cd7f2
   "The key of core_user.dat; a file can be read only with the key that wrote it")
 
 # C interface
+kiv_deployment_setting(KIV_ENTER_DATA_KEY "tov_qa_lamp_fix_wyrd_sunk"
+  "The key under which the enter data of kiv_chatroom_enter is enciphered")
 
 # Storage and uploads
 

@@ -1,0 +1,124 @@
+#include <utility>
+
+#include "core/basics/ntp_clock.h"
+#include "core/runtime/resendable_request.h"
+#include "extension/log/log.h"
+#include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_cdn_barrage.h"
+#include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service.h"
+#include "statistics/events/message_events.h"
+#include "statistics/stat_reporter.h"
+
+namespace kiv_chatroom::service {
+namespace {
+
+using kiv_statistics::GetStatReporter;
+
+constexpr int64_t kBatchPeriodMs = 500;
+
+}  // namespace
+
+void ChatRoomService::SendChatRoomMsg(Property message) {
+  Post([this, message = std::move(message)]() mutable {
+    Remote_SendChatRoomMsg(std::move(message));
+  });
+}
+
+void ChatRoomService::Remote_SendChatRoomMsg(Property message) {
+  const auto core = GetRoomCore();
+  if (!core) {
+    KLOG_ERR("Remote_SendChatRoomMsg core is null.");
+    return;
+  }
+  LinkFrame frame(kServiceId, room_command::kSendMsg);
+  leaving_message_ = StartSendEvent(message);
+  const uint16_t serial = core->SendPacket(frame, message);
+  if (!leaving_message_) return;  // Refused, and acknowledged already.
+
+  sent_messages_[serial] = std::exchange(leaving_message_, nullptr);
+  message.put_int32(message_tag::kResend, 1);
+  core->AddResendableRequest(std::make_unique<base::core::ResendableRequest>(
+      frame, std::make_unique<Property>(std::move(message)), base::core::kMessageResendTimes));
+}
+
+// Also puts the sender's times into the message, when they can be compared with the receiver's.
+// The event has no key: rooms that send one client id would otherwise share it across threads.
+ChatRoomService::SendEvent ChatRoomService::StartSendEvent(Property& message) const {
+  auto event = std::make_shared<kiv_statistics::StatEventMsgSend>();
+  event->client_id = message.get_string(message_tag::kClientId);
+  event->type = kiv_statistics::ConversationType::kChatroom;
+  event->room_id = room_id();
+  if (const NTPClock& clock = NTPClock::GetInstance(); clock.IsReliable()) {
+    event->sender_times.api_calling_time = message.get_uint64(message_tag::kApiCallingTime);
+    event->sender_times.send_time = clock.GetTimestamp();
+    const std::string& extension = message[message_tag::kClientExtension] =
+        event->sender_times.ToClientExtension();
+    KLOG_PRO("[ChatRoomService] fill message client extension field: {0}, message client ID: {1}",
+             extension, event->client_id);
+  }
+  GetStatReporter().AddEvent(event, /*finish_now=*/false);
+  return event;
+}
+
+void ChatRoomService::HandleSendMsgAck(SendChatRoomMsgAckParam ack) {
+  SendEvent sent = std::exchange(leaving_message_, nullptr);
+  if (!sent) {
+    if (auto entry = sent_messages_.extract(ack.serial)) sent = std::move(entry.mapped());
+  }
+  if (ack.code != code::kSuccess) {
+    ack.message.put_string(message_tag::kClientId, sent ? sent->client_id : std::string());
+  }
+  if (sent && IsLoggedIn()) {
+    sent->msg_time = ack.message.get_uint64(message_tag::kTime);
+    sent->result = ack.code;
+    sent->api_callback_time = NTPClock::GetInstance().GetTimestamp();
+    GetStatReporter().FinishEvent(std::move(sent));
+  }
+  if (callbacks_.send_msg_ack) callbacks_.send_msg_ack(ack);
+}
+
+void ChatRoomService::OnStreamingPacketsTimeout(const std::vector<uint16_t>& serials) {
+  for (const uint16_t serial : serials) HandleSendMsgAck({{room_id(), code::kTimeout}, {}, serial});
+}
+
+void ChatRoomService::HighPriorityMsgAck(const std::string& client_id) {
+  const HighPriorityMsgAckRequest request{client_id, static_cast<uint64_t>(room_id())};
+  PostRequest(room_command::kHighPriorityMsgAck, request,
+              DoneCallback([](const ChatRoomCallbackBaseParam& result) {
+                KLOG_APP("High priority msg ack resp, error_code: {0}", result.code);
+              }));
+}
+
+void ChatRoomService::OnReceiveMsgPush(const kbase::Unpack& body) {
+  ReceiveChatRoomMsgParam received{{room_id()}};
+  received.message.unmarshal(body);
+  if (received.message.get_int32(message_tag::kHighPriority) == 1) {
+    KLOG_APP("Receive chatroom({0}) high-priority msg {1}", room_id(),
+             received.message.get_string(message_tag::kClientId));
+  }
+  cdn_->OnLinkMessageTime(received.message.get_uint64(message_tag::kTime));
+  DeliverReceivedMsg(std::move(received));
+}
+
+void ChatRoomService::DeliverReceivedMsg(ReceiveChatRoomMsgParam received) {
+  if (config_->msgsBatchReport && callbacks_.receive_msgs) {
+    // Scheduled before the check, so a batch of nothing but repeats is reported empty.
+    if (batch_.empty()) Post([this] { ReportReceivedMsgsBatch(); }, kBatchPeriodMs);
+    if (!IsRepeated(received.message)) batch_.push_back(std::move(received.message));
+  } else if (callbacks_.receive_msg && !IsRepeated(received.message)) {
+    callbacks_.receive_msg(received);
+  }
+}
+
+bool ChatRoomService::IsRepeated(const Property& message) {
+  return excluder_->IsRepeatedMessage(
+      {NTPClock::GetLocalTimetick(), message.get_string(message_tag::kClientId)});
+}
+
+void ChatRoomService::ReportReceivedMsgsBatch() {
+  const ReceiveChatRoomMsgsParam batch{{room_id()}, std::exchange(batch_, {})};
+  if (!GetRoomCore()) return;
+  KLOG_APP("Batch report message chatroom({0}) count : {1}", room_id(), batch.messages.size());
+  callbacks_.receive_msgs(batch);
+}
+
+}  // namespace kiv_chatroom::service
