@@ -4,7 +4,9 @@
 #include <mutex>
 #include <utility>
 
+#include "base/files/file_path.h"
 #include "base/no_destructor.h"
+#include "base/sys_info.h"
 
 namespace kbase {
 namespace {
@@ -12,6 +14,7 @@ namespace {
 using Runner = std::shared_ptr<base::SingleThreadTaskRunner>;
 
 constexpr char kTimerThreadName[] = "global_timer_thread";
+constexpr int64_t kBytesPerMiB = 1 << 20;
 
 // The runners by which the running threads are reached.
 struct ThreadMap {
@@ -134,5 +137,11 @@ bool PostDelayedTaskToRunner(const std::shared_ptr<base::TaskRunner>& runner,
 }
 
 int64_t GetCurrentTimeMs() { return base::Time::Now().ToJavaTime(); }
+
+int64_t GetFreeDiskSpaceMB(const std::string& path) {
+  if (path.empty()) return 0;
+  // The -1 of a failure comes out as 0.
+  return base::SysInfo::AmountOfFreeDiskSpace(base::FilePath(path).DirName()) / kBytesPerMiB;
+}
 
 }  // namespace kbase
