@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -10,9 +11,24 @@
 #include "base/sys_info.h"
 #include "base/time_zone.h"
 #include "tests/support/files.h"
+#include "tests/support/fork.h"
 
 namespace base {
 namespace {
+
+// Comes first: an answer that this process has kept would reach the child too.
+TEST(PathServiceTest, AFailedModuleLookUpIsNotTheCurrentFolder) {
+  const kiv_test::TempDir empty;
+  kiv_test::ForkedChild child([&] {
+    if (chroot(empty.path().c_str()) != 0) return "unprivileged";
+    FilePath path;
+    return PathService::Get(DIR_MODULE, &path) || PathService::Get(DIR_EXE, &path) ? "found"
+                                                                                   : "refused";
+  });
+  const std::string outcome = child.Result();
+  if (outcome == "unprivileged") GTEST_SKIP() << "Hiding /proc takes a privilege";
+  EXPECT_EQ(outcome, "refused");
+}
 
 TEST(PathServiceTest, FindsTheModuleWhereverTheCurrentFolderIs) {
   const kiv_test::TempDir elsewhere;
