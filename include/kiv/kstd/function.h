@@ -63,6 +63,10 @@ struct function_core {
 
 namespace detail {
 
+template <typename F, typename Self, typename R, typename... Args>
+concept callable_for =
+    !std::is_same_v<std::decay_t<F>, Self> && std::is_invocable_r_v<R, std::decay_t<F>&, Args...>;
+
 inline void call_and_free_core(shared_record* record) noexcept {
   const auto* core = static_cast<const function_core*>(record->ptr);
   if (core->storage) core->call<void>();
@@ -91,9 +95,8 @@ class function<R(Args...)> {
   function(std::nullptr_t) noexcept {}
 
   // A null function pointer or an empty function object gives an empty function.
-  template <typename F>
-  requires(!std::is_same_v<std::decay_t<F>, function> &&
-           std::is_invocable_r_v<R, std::decay_t<F>&, Args...>) function(F&& callable) {
+  template <detail::callable_for<function, R, Args...> F>
+  function(F&& callable) {
     if (is_null(callable)) return;
     core_ = function_core::make<R, Args...>(std::forward<F>(callable));
     onRelease_ = kstd::make_shared<function_core>();

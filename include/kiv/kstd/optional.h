@@ -5,6 +5,12 @@
 #include <utility>
 
 namespace kstd {
+namespace detail {
+
+template <typename U, typename Self, typename T>
+concept value_for = !std::is_same_v<std::remove_cvref_t<U>, Self> && std::is_convertible_v<U, T>;
+
+}  // namespace detail
 
 using std::nullopt;
 using std::nullopt_t;
@@ -21,10 +27,8 @@ class optional {
   optional() = default;
   optional(nullopt_t) {}
 
-  template <typename U = T>
-  requires(!std::is_same_v<std::remove_cvref_t<U>, optional> && std::is_convertible_v<U, T>)
-      optional(U&& value)
-      : engaged_(true), value_(std::forward<U>(value)) {}
+  template <detail::value_for<optional, T> U = T>
+  optional(U&& value) : engaged_(true), value_(std::forward<U>(value)) {}
 
   bool has_value() const noexcept { return engaged_; }
   explicit operator bool() const noexcept { return engaged_; }

@@ -27,6 +27,10 @@ struct shared_record {
 
 namespace detail {
 
+template <typename Derived, typename Base>
+concept deletable_as =
+    std::is_convertible_v<Derived*, Base*> && std::has_virtual_destructor_v<Base>;
+
 template <typename T>
 void destroy_and_free(shared_record* record) noexcept {
   T* object = static_cast<T*>(std::exchange(record->ptr, nullptr));
@@ -71,10 +75,8 @@ class shared_ptr {
   shared_ptr(const shared_ptr& other) noexcept : shared_ptr(other, other.get()) {}
   shared_ptr(shared_ptr&& other) noexcept { swap(other); }
 
-  template <typename Derived>
-  requires(std::is_convertible_v<Derived*, T*>&& std::has_virtual_destructor_v<T>)
-      shared_ptr(const shared_ptr<Derived>& other)
-  noexcept : shared_ptr(other, other.get()) {}
+  template <detail::deletable_as<T> Derived>
+  shared_ptr(const shared_ptr<Derived>& other) noexcept : shared_ptr(other, other.get()) {}
 
   ~shared_ptr() {
     control_block* control = record_.control;

@@ -11,6 +11,13 @@
 #include "kiv/kstd/memory.h"
 
 namespace kstd {
+namespace detail {
+
+template <typename T, typename Self>
+concept text_other_than =
+    std::is_convertible_v<const T&, std::string_view> && !std::is_same_v<T, Self>;
+
+}  // namespace detail
 
 // Text, usually UTF-8, always terminated by a NUL. 48 bytes.
 //
@@ -45,7 +52,7 @@ class string {
   string(const string& other) { append(other.data_, other.length_); }
   string(string&& other) noexcept : allocate_(nullptr), release_(nullptr) { swap(other); }
 
-  ~string() { release(data_); }
+  ~string() { dispose(data_); }
 
   // Copying into a string keeps its own hooks.
   string& operator=(const string& other) {
@@ -96,7 +103,7 @@ class string {
     buffer[length_] = '\0';
     capacity_ = capacity;
     std::swap(buffer, data_);
-    release(buffer);
+    dispose(buffer);
   }
 
   // New characters are NULs; characters that are cut off are wiped.
@@ -135,10 +142,8 @@ class string {
 
   friend bool operator==(const string& a, const string& b) noexcept { return a.view() == b.view(); }
 
-  template <typename Text>
-  requires(std::is_convertible_v<const Text&, std::string_view> &&
-           !std::is_same_v<Text, string>) friend bool
-  operator==(const string& a, const Text& b) noexcept {
+  template <detail::text_other_than<string> Text>
+  friend bool operator==(const string& a, const Text& b) noexcept {
     return a.view() == std::string_view(b);
   }
 
@@ -151,7 +156,7 @@ class string {
   }
   static bool is_binary(std::string_view text) { return text.find('\0') != text.npos; }
 
-  void release(char*& buffer) noexcept {
+  void dispose(char*& buffer) noexcept {
     if (buffer) (release_ ? release_ : default_release)(&buffer);
   }
 

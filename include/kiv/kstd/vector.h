@@ -45,7 +45,7 @@ class vector {
   }
   vector(vector&& other) noexcept { swap(other); }
 
-  ~vector() { release(data_); }
+  ~vector() { dispose(data_); }
 
   // Copying into a vector keeps its own hooks. A move takes the array together with its hooks.
   vector& operator=(const vector& other) {
@@ -167,7 +167,7 @@ class vector {
     }
   }
 
-  void release(T*& array) noexcept {
+  void dispose(T*& array) noexcept {
     if (array) (release_ ? release_ : default_release)(&array);
   }
 

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "kiv/v2/attachment.h"
 #include "kiv/v2/notification.h"
@@ -98,9 +99,10 @@ void writeFields(JsonWriter& writer, const V2KIVChatroomMemberRoleUpdateAttachme
   writer.write("currentMember", attachment.currentMember);
 }
 
-// The chat-ban and member-enter notifications.
 template <typename Attachment>
-requires requires { &Attachment::tempChatBanned; }
+concept TellsOfBans = std::is_member_pointer_v<decltype(&Attachment::tempChatBanned)>;
+
+template <TellsOfBans Attachment>
 void writeFields(JsonWriter& writer, const Attachment& attachment) {
   writeFields(writer, static_cast<const V2KIVChatroomNotificationAttachment&>(attachment));
   writer.write("chatBanned", attachment.chatBanned);

@@ -51,7 +51,7 @@ class JsonWriter {
     } else if constexpr (std::is_unsigned_v<T>) {
       writeUnsigned(name, value);
     } else if constexpr (std::is_same_v<T, kstd::string>) {
-      writeString(name, value.c_str(), flags);
+      writeKstdString(name, value, flags);
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
       writeString(name, value, flags);
     } else if constexpr (requires { value.begin(); }) {
@@ -80,8 +80,12 @@ class JsonWriter {
   // Tells only whether the secret is empty.
   void writeMasked(std::string_view name, std::string_view secret);
 
-  // Whether anything was written.
+  // Both answer whether anything was written. The second stops at the first NUL.
   bool writeString(std::string_view name, std::string_view text, JsonFlags flags = {});
+  bool writeKstdString(std::string_view name, const kstd::string& text, JsonFlags flags = {}) {
+    return writeString(name, text.c_str(), flags);
+  }
+
   void writeNull(std::string_view name, JsonFlags flags = {});
   void writeKey(std::string_view name);
   void startObject(std::string_view name = {});

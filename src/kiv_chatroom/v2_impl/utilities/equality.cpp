@@ -29,10 +29,10 @@ template <typename Listener, typename Match>
 bool allMembersMatch(const Listener& a, const Listener& b, Match match) {
   constexpr size_t kCount = std::tuple_size_v<decltype(members(a))>;
   static_assert(sizeof(Listener) == kCount * sizeof(kstd::function<void()>), "a member is missing");
-  return [&]<size_t... kIndex>(std::index_sequence<kIndex...>) {
+  const auto matchAll = [&]<size_t... kIndex>(std::index_sequence<kIndex...>) {
     return (match(std::get<kIndex>(members(a)), std::get<kIndex>(members(b))) && ...);
-  }
-  (std::make_index_sequence<kCount>());
+  };
+  return matchAll(std::make_index_sequence<kCount>());
 }
 
 constexpr auto kEquallySet = [](const auto& a, const auto& b) { return !a == !b; };
