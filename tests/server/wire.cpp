@@ -188,4 +188,22 @@ uint32_t Crc32(std::string_view bytes) {
   return static_cast<uint32_t>(crc32_z(0, ZlibBytes(bytes), bytes.size()));
 }
 
+std::string Gunzip(std::string_view bytes) {
+  constexpr int kGzipWindowBits = 16 + MAX_WBITS;
+  z_stream stream{.next_in = const_cast<Bytef*>(ZlibBytes(bytes)),
+                  .avail_in = static_cast<uInt>(bytes.size())};
+  std::string plain;
+  int result = inflateInit2(&stream, kGzipWindowBits);
+  while (result == Z_OK) {
+    char piece[16384];
+    stream.next_out = reinterpret_cast<Bytef*>(piece);
+    stream.avail_out = sizeof piece;
+    result = inflate(&stream, Z_NO_FLUSH);
+    plain.append(piece, sizeof piece - stream.avail_out);
+  }
+  inflateEnd(&stream);
+  if (result != Z_STREAM_END) throw WireError("a body is not gzip");
+  return plain;
+}
+
 }  // namespace kiv_test

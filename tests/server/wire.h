@@ -105,4 +105,7 @@ std::string ToHex(std::string_view bytes);
 std::string FromHex(std::string_view hex);
 uint32_t Crc32(std::string_view bytes);
 
+// The content of a gzip stream. Throws WireError when it is not a whole one.
+std::string Gunzip(std::string_view bytes);
+
 }  // namespace kiv_test
