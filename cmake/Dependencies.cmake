@@ -20,3 +20,7 @@ find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 add_library(Asio::Asio INTERFACE IMPORTED)
 target_include_directories(Asio::Asio INTERFACE "${ASIO_INCLUDE_DIR}")
 target_compile_definitions(Asio::Asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+if(KIV_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Asio puts fences around its handlers, and g++ warns that the sanitizer does not model fences.
+  target_compile_options(Asio::Asio INTERFACE -Wno-tsan)
+endif()
