@@ -72,7 +72,7 @@ class StatReporter {
   // Started by every policy that asks for the logs.
   void SetLoggingUploader(std::shared_ptr<ILoggingUploader> uploader);
 
-  // Makes the policy's intervals, and the time-out of requests, pass `factor` times as fast.
+  // Makes the policy's intervals pass `factor` times as fast.
   void SpeedUpForTesting(int factor);
 
  private:

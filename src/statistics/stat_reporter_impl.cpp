@@ -12,7 +12,7 @@ namespace kiv_statistics {
 namespace {
 
 constexpr int kSuccess = 200;
-constexpr uint32_t kRequestTimeoutSeconds = 5;
+constexpr int32_t kRequestTimeoutMs = 5000;
 constexpr char kReportPath[] = "/statics/report/common/form";
 
 }  // namespace
@@ -29,7 +29,7 @@ std::shared_ptr<net::CurlHttpRequest> StatReporter::Impl::MakeRequest(const std:
         completion(*self, *body, result);
       });
   request->UseProcessProxy();
-  request->SetTimeout(static_cast<int32_t>(IntervalMs(kRequestTimeoutSeconds)));
+  request->SetTimeout(kRequestTimeoutMs);
   return request;
 }
 
