@@ -9,13 +9,16 @@
 #include <thread>
 #include <utility>
 
+#include "base/no_destructor.h"
+#include "platform/signal_mask.h"
+
 namespace net {
 namespace {
 
 class ResolverOverride {
  public:
   static ResolverOverride& Instance() {
-    static auto* const instance = new ResolverOverride;
+    static base::NoDestructor<ResolverOverride> instance;
     return *instance;
   }
 
@@ -124,6 +127,7 @@ HostResolution::HostResolution(std::string host, AddressFamily family, uint32_t 
     : delivery_(std::make_shared<Delivery>()) {
   delivery_->callback = std::move(callback);
   try {
+    const platform::ScopedBlockAsyncSignals not_on_our_threads;
     std::thread([delivery = delivery_, host = std::move(host), family, flags] {
       pthread_setname_np(pthread_self(), "HostResolution");
       AddressList list;

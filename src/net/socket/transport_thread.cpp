@@ -9,12 +9,15 @@
 #include <mutex>
 #include <system_error>
 
+#include "base/no_destructor.h"
+#include "platform/signal_mask.h"
+
 namespace net {
 namespace {
 
 struct Holders {
   static Holders& Instance() {
-    static auto* const instance = new Holders;
+    static base::NoDestructor<Holders> instance;
     return *instance;
   }
 
@@ -47,6 +50,7 @@ std::shared_ptr<TransportThread> TransportThread::Acquire() {
   std::shared_ptr<TransportThread> thread = holders.running.lock();
   if (thread) return thread;
   try {
+    const platform::ScopedBlockAsyncSignals not_on_our_threads;
     thread = std::make_shared<TransportThread>();
     holders.running = thread;
   } catch (const std::system_error& error) {
