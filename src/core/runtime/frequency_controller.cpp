@@ -1,7 +1,5 @@
 #include "core/runtime/frequency_controller.h"
 
-#include <optional>
-
 #include "core/runtime/kiv_core.h"
 #include "extension/log/log.h"
 #include "extension/thread/thread_manager.h"
@@ -16,20 +14,20 @@ bool FrequencyController::CheckSendPacket(const LinkFrame& frame) {
   if (waits_.empty()) return true;
   const uint64_t now = clock_();
   const auto found = waits_.find({frame.service_id, frame.command_id});
-  const std::optional<Wait> wait =
-      found == waits_.end() ? std::nullopt : std::optional(found->second);
+  const bool limited = found != waits_.end();
+  const Wait wait = limited ? found->second : Wait{};
   lock.unlock();
   RemoveExpired();
-  if (!wait) return true;
+  if (!limited) return true;
 
-  if (!wait->IsOver(now)) {
+  if (!wait.IsOver(now)) {
     KLOG_WAR("[FC]Packet to send triggers fc, sid:{0}, cid:{1}, ser:{2}, now:{3}, fc:{4}",
-             frame.service_id, frame.command_id, frame.serial, now - wait->start, wait->duration);
+             frame.service_id, frame.command_id, frame.serial, now - wait.start, wait.duration);
     return false;
   }
-  if (now < wait->start) KLOG_WAR("[FC]FrequencyControllor reports that system time has changed.");
+  if (now < wait.start) KLOG_WAR("[FC]FrequencyControllor reports that system time has changed.");
   KLOG_WAR("[FC]FC packet unrelease, sid:{0}, cid:{1}, ser:{2}, now:{3}, start:{4}, fc:{5}",
-           frame.service_id, frame.command_id, frame.serial, now, wait->start, wait->duration);
+           frame.service_id, frame.command_id, frame.serial, now, wait.start, wait.duration);
   return true;
 }
 
