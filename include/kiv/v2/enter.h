@@ -13,7 +13,7 @@
 // What entering a room takes and gives.
 //
 // The three providers are called on threads of the instance other than its callback thread, and
-// the login waits for them. One that throws counts as having given nothing.
+// the login waits for them. One that throws fails the attempt with 191003.
 namespace v2 {
 
 // A login passes from CONNECTING to ENTERED. A lost link leads to DISCONNECTED, and from there to

@@ -95,7 +95,7 @@ struct V2KIVExtraOption {
 
 // The addresses and the public key of a private deployment, as its operator gives them.
 struct V2KIVPrivateServerOption {
-  // Which IP versions links may use: 0, 1 or 2.
+  // The IP version that links ask for: 0 either, 1 IPv4, 2 IPv6.
   int32_t ipProtocolVersion = 1;
   // The link address service: the main address, then its backups.
   kstd::vector<kstd::string> lbsAddresses;

@@ -1,0 +1,73 @@
+#include <algorithm>
+
+#include "kiv_chatroom/v2_impl/context/context.h"
+
+namespace v2 {
+
+void V2KIVChatroomContext::onReceiveMessages(std::vector<V2KIVChatroomMessage> messages) {
+  std::lock_guard lock(mutex_);
+  receivedMessageIds_.trim();
+  kstd::vector<V2KIVChatroomMessage> fresh;
+  fresh.reserve(messages.size());
+  for (V2KIVChatroomMessage& message : messages) {
+    if (!receivedMessageIds_.insert(message.messageClientId)) {
+      KLOG_APP("[V2KIVChatroomContext({0})::onReceiveMessages] repeat message filtered: {1}",
+               instanceId_, toJsonString(message));
+      continue;
+    }
+    if (message.attachment) {
+      message.attachmentUploadState = V2KIV_MESSAGE_ATTACHMENT_UPLOAD_STATE_SUCCEEDED;
+    }
+    fresh.push_back(std::move(message));
+  }
+  if (fresh.empty()) return;
+
+  KLOG_APP("[V2KIVChatroomContext({0})::onReceiveMessages] filteredMessages size: {1}", instanceId_,
+           fresh.size());
+  for (const V2KIVChatroomMessage& message : fresh) {
+    KLOG_PRO("[V2KIVChatroomContext({0})::onReceiveMessages] message ID: {1}", instanceId_,
+             message.messageClientId);
+  }
+  chatroomListeners_.notify(dispatcher_, "chatroomListeners_::onReceiveMessages",
+                            &V2KIVChatroomListener::onReceiveMessages, std::move(fresh));
+}
+
+bool V2KIVChatroomContext::isMessageAlreadyReceived(std::string_view clientId) const {
+  std::lock_guard lock(mutex_);
+  return receivedMessageIds_.contains(clientId);
+}
+
+void V2KIVChatroomContext::recordSentMessage(std::string_view clientId) {
+  std::lock_guard lock(mutex_);
+  sentMessageIds_.trim();
+  sentMessageIds_.insert(clientId);
+}
+
+bool V2KIVChatroomContext::isMessageAlreadySent(std::string_view clientId) const {
+  std::lock_guard lock(mutex_);
+  return sentMessageIds_.contains(clientId);
+}
+
+void V2KIVChatroomContext::registerCustomAttachmentParser(CustomAttachmentParser parser) {
+  if (!parser) return;
+  std::lock_guard lock(mutex_);
+  auto parsers = std::make_shared<CustomAttachmentParsers>(*customAttachmentParsers_);
+  parsers->push_back(std::move(parser));
+  customAttachmentParsers_ = std::move(parsers);
+}
+
+void V2KIVChatroomContext::unRegisterCustomAttachmentParser(const CustomAttachmentParser& parser) {
+  std::lock_guard lock(mutex_);
+  auto parsers = std::make_shared<CustomAttachmentParsers>(*customAttachmentParsers_);
+  const auto found = std::find(parsers->begin(), parsers->end(), parser);
+  if (found == parsers->end()) return;
+  parsers->erase(found);
+  customAttachmentParsers_ = std::move(parsers);
+}
+
+std::shared_ptr<const CustomAttachmentParsers> V2KIVChatroomContext::getCustomAttachmentParsers()
+    const {
+  return read(customAttachmentParsers_);
+}
+
+}  // namespace v2
