@@ -44,6 +44,8 @@ const char* CipherName(Cipher cipher) {
       return "AES-128-ECB";
     case Cipher::kSm4:
       return "SM4-ECB";
+    case Cipher::kAes192:
+      return "AES-192-ECB";
   }
   throw WireError("an unknown symmetric cipher");
 }

@@ -11,7 +11,8 @@ namespace kiv_test {
 
 // The schemes and ciphers of the handshake, by their numbers on the wire.
 enum class KeyScheme { kRsa = 1, kSm2 = 2, kRsaOaepSha1 = 4, kRsaOaepSha256 = 8 };
-enum class Cipher { kRc4 = 1, kAes128 = 2, kSm4 = 4 };
+// kAes192 is for enter data only.
+enum class Cipher { kRc4 = 1, kAes128 = 2, kSm4 = 4, kAes192 = -1 };
 
 // A key pair of the service. Clients are given its public half as two hexadecimal texts: modulus
 // and exponent for RSA, x and y for SM2.

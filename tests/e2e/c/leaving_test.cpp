@@ -1,0 +1,204 @@
+#include <atomic>
+
+#include "tests/c_app/c_app_test.h"
+#include "tests/support/process.h"
+
+namespace kiv_test {
+namespace {
+
+using room_command::kEnter;
+
+class Leaving : public CAppTest {
+ protected:
+  // Code, reason and text of the next exit callback.
+  std::tuple<int, int, std::string> NextExit() {
+    const Event exit = exits.Pop();
+    return {exit.code, exit.detail, exit.text};
+  }
+};
+
+TEST_F(Leaving, AnswersInEveryStateOfTheRoom) {
+  kiv_chatroom_exit(kRoom, nullptr);
+  EXPECT_EQ(exits.size(), 1u);
+  EXPECT_EQ(NextExit(), std::tuple(200, 0, "<null>"));
+
+  auto link = Enter();
+  kiv_chatroom_exit(kRoom, nullptr);
+  EXPECT_EQ(server.Expect(kRoomService, room_command::kExit).body, "");
+  EXPECT_EQ(NextExit(), std::tuple(200, 0, ""));
+  EXPECT_TRUE(link->WaitClosed());
+
+  // The link goes down under the exit request.
+  link = Enter();
+  server.On(kRoomService, room_command::kExit, [](const Request& exit) { exit.link->Close(); });
+  kiv_chatroom_exit(kRoom, nullptr);
+  EXPECT_EQ(NextExit(), std::tuple(415, 0, ""));
+
+  server.Ignore(kRoomService, kEnter);
+  StartEnter();
+  const Request login = server.Expect(kRoomService, kEnter);
+  kiv_chatroom_exit(kRoom, nullptr);
+  EXPECT_EQ(NextExit(), std::tuple(20001, 0, "<null>"));
+  server.HandleAsUsual(login);
+  EXPECT_TRUE(login.link->WaitClosed());
+  EXPECT_EQ(enters.size(), 2u) << "no login result after the exit";
+  EXPECT_EQ(server.Count(kRoomService, room_command::kExit), 2u);
+}
+
+TEST_F(Leaving, ByAKickReportsTheReasonOnce) {
+  for (const int reason : {2, 3, 77}) {
+    const auto link = Enter();
+    const std::string kick = Encode({.service = kRoomService,
+                                     .command = room_command::kKicked,
+                                     .body = Writer().U32(reason).Text({"bye\0rest", 8})});
+    link->SendBytes(kick + kick);
+    EXPECT_EQ(NextExit(), std::tuple(200, reason, "bye"));
+    EXPECT_EQ(kiv_chatroom_get_login_state(kRoom, nullptr), KIV_CHATROOM_STATE_LOGGED_OUT);
+    EXPECT_TRUE(link->WaitClosed());
+  }
+  kiv_chatroom_cleanup(nullptr);
+  EXPECT_TRUE(exits.empty());
+  EXPECT_TRUE(conditions.empty());
+  EXPECT_EQ(CountInLog("exit, error : 200, reason : kicked by manager"), 1u);
+}
+
+TEST_F(Leaving, LetsTheExitCallbackEnterAgain) {
+  std::function<void()> enter_again = [this] { EXPECT_TRUE(StartEnter()); };
+  kiv_chatroom_reg_exit_cb(
+      nullptr,
+      [](int64_t, int, int, const char*, const void* task) {
+        kiv_chatroom_cleanup(nullptr);  // Forbidden here, and so without effect.
+        (*static_cast<const std::function<void()>*>(task))();
+      },
+      &enter_again);
+  Enter();
+  for (int round = 0; round < 3; ++round) {
+    kiv_chatroom_exit(kRoom, nullptr);
+    EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,200)");
+    Settle();
+  }
+  kiv_chatroom_cleanup(nullptr);
+}
+
+TEST_F(Leaving, ByCleanUpLeavesNoThreadAndNoDescriptor) {
+  kiv_chatroom_cleanup(nullptr);
+  const size_t threads = ThreadCount();
+  const size_t descriptors = DescriptorCount();
+
+  for (int round = 0; round < 2; ++round) {
+    kiv_chatroom_init(nullptr);
+    kiv_chatroom_init(nullptr);
+    {
+      ChatService own_server;
+      const std::string login =
+          LoginText(R"({"accid": "", "address": [")" + own_server.address() + "\"]}");
+      for (const int64_t room : {1, 2, 3}) {
+        kiv_chatroom_enter_with_anoymity2(room, login.c_str(), nullptr, ServerConfig().c_str());
+        EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,200)");
+      }
+      kiv_chatroom_exit(3, nullptr);
+      exits.Pop();
+      kiv_chatroom_cleanup(nullptr);
+      kiv_chatroom_cleanup(nullptr);
+    }
+    EXPECT_TRUE(exits.empty());
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threads; }))
+        << testing::PrintToString(ThreadNames());
+    EXPECT_EQ(DescriptorCount(), descriptors);
+  }
+  EXPECT_EQ(CountInLog("chatroom begin"), 2u) << "the log callback outlives the clean-up";
+}
+
+TEST_F(Leaving, TheProcessWithoutCleanUpIsHarmless) {
+  EXPECT_EXIT(
+      {
+        Enter();
+        exit(HasFailure());
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Leaving, TasksRunOnTheCallbackThreadOnlyBetweenEnterAndCleanUp) {
+  const auto post = [this](int number) {
+    kiv_sdk_docallback_async([this, number] { results.Push({.code = number}); });
+  };
+  post(1);
+  StartEnter();
+  post(2);
+  kiv_chatroom_cleanup(nullptr);
+  post(3);
+  const std::vector<Event> ran = results.Drain();
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(ran[0].code, 2);
+  EXPECT_NE(ran[0].thread, std::this_thread::get_id());
+}
+
+// What one of the threads, or one of the callbacks, of the next test does.
+void UseRoom(int64_t room) {
+  static std::atomic<unsigned> turn = 0;
+  switch (turn++ % 8) {
+    case 0:
+      return kiv_chatroom_send_msg(room, R"({"body": "hello"})", nullptr);
+    case 1:
+      return kiv_chatroom_get_info_async(room, nullptr, nullptr, nullptr);
+    case 2:
+      return kiv_chatroom_queue_offer_async(room, "k", "v", nullptr, nullptr, nullptr);
+    case 3:
+      return kiv_chatroom_update_location_async(room, {}, nullptr, nullptr, nullptr);
+    case 4:
+      return free(kiv_chatroom_query_robot_by_accid_block(room, "r", nullptr));
+    case 5:
+      return kiv_chatroom_set_msgs_batch_report(turn % 3 == 0, nullptr);
+    case 6:
+      return kiv_chatroom_set_proxy(KIV_CHATROOM_PROXY_NONE, nullptr, 0, nullptr, nullptr);
+    default:
+      kiv_chatroom_get_login_state(room, nullptr);
+  }
+}
+
+TEST_F(Leaving, WhileThreadsAndCallbacksKeepCallingIsSafe) {
+  constexpr int kRooms = 3;
+  static constexpr auto kOnMessage = [](int64_t room, const char*, const char*, const void*) {
+    UseRoom(room % kRooms + 1);
+  };
+  static std::atomic<int> logins;
+  logins = 0;
+  server.SetNotifications(true);
+  kiv_chatroom_reg_enter_cb(
+      nullptr,
+      [](int64_t room, int step, int code, const char*, const char*, const void*) {
+        UseRoom(room);
+        if (step == 5 && code == 200 && ++logins % 3 == 0) kiv_chatroom_exit(room, nullptr);
+      },
+      nullptr);
+  kiv_chatroom_reg_exit_cb(
+      nullptr, [](int64_t room, int, int, const char*, const void*) { UseRoom(room); }, nullptr);
+
+  std::atomic<bool> stop = false;
+  std::vector<std::jthread> threads;
+  const auto keep_doing = [&](std::chrono::milliseconds pause, std::function<void(int64_t)> work) {
+    threads.emplace_back([&stop, pause, work] {
+      for (int64_t turn = 0; !stop; ++turn) {
+        work(turn % kRooms + 1);
+        std::this_thread::sleep_for(pause);
+      }
+    });
+  };
+  using namespace std::chrono_literals;
+  for (int twice = 0; twice < 2; ++twice) {
+    keep_doing(3ms, [this](int64_t room) {
+      StartEnter(room, R"({"enable_location": true, "log_level": 3})");
+    });
+    keep_doing(1ms, UseRoom);
+    keep_doing(47ms, [](int64_t room) { kiv_chatroom_exit(room, nullptr); });
+  }
+  keep_doing(1ms, [this](int64_t room) {
+    kiv_chatroom_reg_receive_msg_cb(nullptr, kOnMessage, nullptr);
+    server.PushMessage(room, {{13, "hello"}});
+  });
+  EXPECT_TRUE(WaitUntil([] { return logins >= 40; }, 90s));
+  stop = true;
+}
+
+}  // namespace
+}  // namespace kiv_test

@@ -1,0 +1,108 @@
+#include "kiv_chatroom/kiv_chatroom_lib/chatroom/trigger_for_check_network.h"
+#include "net/base/net_util.h"
+#include "tests/c_app/c_app_test.h"
+
+namespace kiv_test {
+namespace {
+
+using kiv_chatroom::TriggerForCheckNetwork;
+using room_command::kEnter;
+
+constexpr char kOffline[] = "Check network result: dead, waiting for next check (room 7001)";
+
+class ReloginPolicy : public CAppTest {
+ protected:
+  void SetUp() override {
+    CAppTest::SetUp();
+    trigger.SetDelaysForTesting({.check_ms = 30, .relogin_ms = 5});
+  }
+  void TearDown() override {
+    CAppTest::TearDown();
+    trigger.SetDelaysForTesting({});
+    net::SetOnlineForTesting(std::nullopt);
+  }
+
+  void StartWithSpare(int64_t room = kRoom) {
+    StartEnter(room, R"({"address": [")" + server.address() + R"(", ")" + spare.address() + "\"]}");
+  }
+
+  // The room is not logged in afterwards, and its checks find the machine offline.
+  void FailLoginWhileOffline() {
+    server.On(kRoomService, kEnter, [](const Request& login) {
+      net::SetOnlineForTesting(false);
+      login.Reply(408);
+    });
+    StartEnter();
+    EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,408)");
+    server.Restore(kRoomService, kEnter);
+  }
+
+  TriggerForCheckNetwork& trigger = TriggerForCheckNetwork::GetInstance();
+  ChatService spare;
+};
+
+TEST_F(ReloginPolicy, ChangesTheServerOnTheFourthTimeOut) {
+  server.Refuse(kRoomService, kEnter, 408);
+  StartWithSpare();
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,408)");
+    EXPECT_EQ(conditions.Take(2).back().code, KIV_CHATROOM_LINK_RETRYING);
+  }
+  EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,200)");
+  EXPECT_EQ(server.Count(kRoomService, kEnter), 4u);
+  EXPECT_FALSE(trigger.IsChecking(kRoom));
+}
+
+TEST_F(ReloginPolicy, ChangesTheServerAtOnceWhenItIsTheServersFault) {
+  for (const uint16_t code : {398, 404, 500, 13002}) {
+    server.Refuse(kRoomService, kEnter, code);
+    StartWithSpare(code);
+    EXPECT_EQ(NextSteps(6),
+              "(2,200) (3,200) (5," + std::to_string(code) + ") (2,200) (3,200) (5,200)");
+  }
+}
+
+TEST_F(ReloginPolicy, GivesUpWhenNoAddressIsLeft) {
+  server.Refuse(kRoomService, kEnter, 500);
+  StartEnter();
+  EXPECT_EQ(NextSteps(4), "(2,200) (3,200) (5,500) (3,10001)");
+  EXPECT_EQ(conditions.Take(3).back().code, KIV_CHATROOM_LINK_FAILED);
+  EXPECT_FALSE(trigger.IsChecking(kRoom));
+}
+
+TEST_F(ReloginPolicy, WaitsForTheNetworkWithOneTimerHoweverOftenItIsRestarted) {
+  FailLoginWhileOffline();
+  for (int restart = 0; restart < 20; ++restart) {
+    trigger.StopCheck(kRoom);
+    trigger.StartCheck(kRoom);
+    trigger.StartCheck(kRoom);
+  }
+  const size_t before = CountInLog(kOffline);
+  const auto begin = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitUntil([&] { return CountInLog(kOffline) >= before + 8; }));
+  EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(6 * 30));
+  EXPECT_TRUE(enters.empty());
+
+  net::SetOnlineForTesting(true);
+  EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,200)");
+}
+
+TEST_F(ReloginPolicy, EndsWithItsRoomAndDoesNotBlockTheNextVisit) {
+  FailLoginWhileOffline();
+  kiv_chatroom_exit(kRoom, nullptr);
+  EXPECT_EQ(exits.Pop().code, 20001);
+  EXPECT_FALSE(trigger.IsChecking(kRoom));
+
+  net::SetOnlineForTesting(true);
+  FailLoginWhileOffline();
+  kiv_chatroom_cleanup(nullptr);
+  kiv_chatroom_init(nullptr);
+
+  net::SetOnlineForTesting(true);
+  FailLoginWhileOffline();
+  net::SetOnlineForTesting(true);
+  EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,200)");
+}
+
+}  // namespace
+}  // namespace kiv_test
