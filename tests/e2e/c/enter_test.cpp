@@ -250,7 +250,8 @@ TEST_F(Entering, AsksTheProvidersAndKeepsSecretsOutOfTheLog) {
 
 TEST_F(Entering, GoesThroughTheProxy) {
   using enum Proxy::Kind;
-  for (const Proxy::Kind kind : {kHttp, kSocks4, kSocks4a, kSocks5}) {
+  // Plain SOCKS4 cannot name 0.0.0.0, the address under which links reach the local server.
+  for (const Proxy::Kind kind : {kHttp, kSocks4a, kSocks5}) {
     const int type = static_cast<int>(kind);
     SCOPED_TRACE(type);
     {
