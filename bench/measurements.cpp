@@ -1,0 +1,108 @@
+#include "bench/measurements.h"
+
+#include <unistd.h>
+
+#include <ctime>
+#include <fstream>
+#include <thread>
+
+#include "bench/references.h"
+#include "bench/timing.h"
+#include "tests/support/process.h"
+
+namespace kiv_bench {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint64_t kRoom = 1;
+
+// Long enough for what follows a login, such as the clock's samples, to be over.
+constexpr auto kSettlingTime = 300ms;
+
+double ResidentBytes() {
+  double total_pages = 0;
+  double resident_pages = 0;
+  std::ifstream("/proc/self/statm") >> total_pages >> resident_pages;
+  return resident_pages * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+void EnterAndSettle(Client& client) {
+  client.Enter(kRoom);
+  std::this_thread::sleep_for(kSettlingTime);
+}
+
+double SecondsToReceive(const ServerProcess& server, Client& client, uint64_t first,
+                        uint64_t count) {
+  server.PrepareStream(kRoom, first, count);
+  return Seconds([&] { client.received.Await(count, [&] { server.ReleaseStream(); }); });
+}
+
+// Runs step(0) to step(steps - 1), after a tenth as many again to warm up.
+Figures MeasureGrowth(uint64_t steps, const std::function<void(uint64_t)>& step) {
+  const uint64_t warm_up = steps / 10;
+  for (uint64_t i = 0; i < warm_up; ++i) step(i);
+  std::this_thread::sleep_for(kSettlingTime);
+  const double resident = ResidentBytes();
+  const auto threads = static_cast<double>(kiv_test::ThreadCount());
+  const auto descriptors = static_cast<double>(kiv_test::DescriptorCount());
+
+  for (uint64_t i = 0; i < steps; ++i) step(warm_up + i);
+  std::this_thread::sleep_for(kSettlingTime);
+  return {resident, ResidentBytes(), static_cast<double>(kiv_test::ThreadCount()) - threads,
+          static_cast<double>(kiv_test::DescriptorCount()) - descriptors};
+}
+
+}  // namespace
+
+Figures MeasureReceiving(const ServerProcess& server, Client& client) {
+  constexpr uint64_t kMessages = 200'000;
+  EnterAndSettle(client);
+  const double seconds = SecondsToReceive(server, client, 0, kMessages);
+  return {kMessages / seconds, ReferenceLoopRate(kRoom, kMessages)};
+}
+
+Figures MeasureSending(const ServerProcess& server, Client& client) {
+  constexpr size_t kMessages = 5000;
+  const std::string text(100, 'x');
+  EnterAndSettle(client);
+  const auto seconds = TimeEach(kMessages, [&] { client.Send(kRoom, text); });
+  return {Median(seconds), Percentile(seconds, 99), BareRoundTrip(server.echo_port(), kMessages)};
+}
+
+Figures MeasureEntering(Client& client) {
+  uint64_t room = kRoom;
+  return {Median(TimeEach(21, [&] { client.Enter(room++); }))};
+}
+
+Figures MeasureIdling(Client& client, uint64_t rooms) {
+  // Covers the longest period of an idle room's timers.
+  constexpr auto kWindow = 7s;
+  const double resident = ResidentBytes();
+  for (uint64_t room = kRoom; room < kRoom + rooms; ++room) client.Enter(room);
+  std::this_thread::sleep_for(kSettlingTime);
+
+  const double cpu = CpuSeconds();
+  const double seconds = Seconds([&] { std::this_thread::sleep_for(kWindow); });
+  return {(CpuSeconds() - cpu) / seconds,
+          (ResidentBytes() - resident) / static_cast<double>(rooms)};
+}
+
+Figures MeasureLongReceiving(const ServerProcess& server, Client& client, uint64_t messages) {
+  constexpr uint64_t kBurst = 10'000;
+  EnterAndSettle(client);
+  return MeasureGrowth(messages / kBurst, [&](uint64_t burst) {
+    SecondsToReceive(server, client, burst * kBurst, kBurst);
+  });
+}
+
+Figures MeasureEnterExitCycles(Client& client, uint64_t cycles) {
+  return MeasureGrowth(cycles, [&](uint64_t) {
+    client.Enter(kRoom);
+    client.Leave(kRoom);
+  });
+}
+
+}  // namespace kiv_bench
