@@ -16,8 +16,8 @@
  * The JSON records. A key is present in a result only when the server sent its field.
  *
  * Room
- *   "id" number, "name", "announcement", "broadcast_url", "ext" texts, "queuelevel" (0 anyone may
- *   change the queue, 1 only managers): these can be updated. Read only: "creator_id" text,
+ *   "id" number, "name", "announcement", "broadcast_url", "ext" texts, "queuelevel" number (who
+ *   may change the queue): these can be updated. Read only: "creator_id" text,
  *   "valid_flag", "online_count", "mute_all" numbers.
  *
  * Member
@@ -437,7 +437,7 @@ typedef struct kiv_chatroom_location {
   float x;
   float y;
   float z;
-  float distance; /* Messages sent from farther away are not received. */
+  float distance; /* The range around it, in the application's own unit. */
 } kiv_chatroom_location;
 
 /* Moves this member. Within 300 ms of the last update sent, in any room of the process, the answer
@@ -492,7 +492,7 @@ KIV_CHATROOM_API void kiv_chatroom_queue_drop_async(int64_t room_id, const char*
                                                     kiv_chatroom_done_cb cb, const void* user_data);
 
 /* Changes several elements. `elements` is an array of at least one; of two with the same key the
- * first counts. Result: an array of the keys that the queue does not hold. */
+ * first counts. Result: an array of the keys that the server's reply names. */
 KIV_CHATROOM_API void kiv_chatroom_batch_upate_async(int64_t room_id, const char* elements,
                                                      bool notify, const char* notify_ext,
                                                      const char* reserved,

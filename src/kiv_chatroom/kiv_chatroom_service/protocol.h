@@ -16,7 +16,7 @@ inline constexpr uint8_t kChatRoom = 13;
 // The result codes that the C interface gives or acts on.
 namespace code {
 inline constexpr int kSuccess = 200;
-inline constexpr int kServerMoved = 398;
+inline constexpr int kTemporarilyForbidden = 398;
 inline constexpr int kNotExist = 404;
 inline constexpr int kTimeout = 408;
 inline constexpr int kParameterError = 414;
@@ -25,7 +25,7 @@ inline constexpr int kTooFrequent = 416;
 inline constexpr int kServerError = 500;
 inline constexpr int kConnectFailed = 10001;
 inline constexpr int kBadMessage = 10414;
-inline constexpr int kRoomAbnormal = 13002;
+inline constexpr int kRoomUnavailable = 13002;
 inline constexpr int kNoRoom = 20000;
 inline constexpr int kNotLoggedIn = 20001;
 inline constexpr int kAlreadyLoggedIn = 20002;
@@ -78,7 +78,7 @@ namespace login_tag {
 inline constexpr uint32_t kAppKey = 1;
 inline constexpr uint32_t kAccount = 2;
 inline constexpr uint32_t kDeviceId = 3;
-inline constexpr uint32_t kRoomToken = 4;
+inline constexpr uint32_t kOpaque = 4;  // Passed on from the enter data.
 inline constexpr uint32_t kRoomId = 5;
 inline constexpr uint32_t kRelogin = 8;
 inline constexpr uint32_t kNick = 20;
@@ -104,8 +104,8 @@ inline constexpr uint32_t kClientType = 3;
 inline constexpr uint32_t kOs = 4;
 inline constexpr uint32_t kMac = 5;
 inline constexpr uint32_t kSdkVersion = 6;
-inline constexpr uint32_t kChannel = 7;
-inline constexpr uint32_t kManualLogin = 8;
+inline constexpr uint32_t kEdition = 7;
+inline constexpr uint32_t kLoginFlag = 8;
 inline constexpr uint32_t kProtocolVersion = 9;
 inline constexpr uint32_t kDeviceId = 13;
 inline constexpr uint32_t kAppKey = 18;

@@ -137,7 +137,7 @@ bool ChatRoomManager::EnterWithoutEnterData(int64_t room_id, EnterArguments& arg
 
   base::core::Property& tags = arguments.login.tags;
   tags.put_string(login_tag::kDeviceId, DeviceIdOrRandom());
-  tags.put_string(login_tag::kRoomToken, "");
+  tags.put_string(login_tag::kOpaque, "");
   tags.put_uint64(login_tag::kRoomId, static_cast<uint64_t>(room_id));
   tags.put_string(login_tag::kSession, SystemInfo::GenerateUUID());
   if (!tags.has(login_tag::kAccount)) {

@@ -25,8 +25,8 @@ using CorePtr = std::shared_ptr<IKivCore>;
 constexpr int kLoginTimeoutsPerServer = 3;
 
 // Refusals that are one server's own, so that the next may do better.
-constexpr int kCodesForNextServer[] = {code::kServerMoved, code::kNotExist, code::kServerError,
-                                       code::kRoomAbnormal};
+constexpr int kCodesForNextServer[] = {code::kTemporarilyForbidden, code::kNotExist,
+                                       code::kServerError, code::kRoomUnavailable};
 
 TriggerForCheckNetwork& NetworkCheck() { return TriggerForCheckNetwork::GetInstance(); }
 

@@ -19,7 +19,7 @@ namespace login_tag = service::login_tag;
 
 constexpr Field kEnterDataFields[] = {
     {"1", login_tag::kAppKey, kText},   {"2", login_tag::kAccount, kText},
-    {"3", login_tag::kDeviceId, kText}, {"4", login_tag::kRoomToken, kText},
+    {"3", login_tag::kDeviceId, kText}, {"4", login_tag::kOpaque, kText},
     {"5", login_tag::kRoomId, kUint64}, {"26", login_tag::kSession, kText},
 };
 

@@ -133,8 +133,8 @@ void ChatRoomService::FillLoginClientProperty(const base::core::IKivCore& core,
   PutUnlessEmpty(client, client_tag::kDeviceId, device_id);
   PutUnlessEmpty(client, client_tag::kMac, mac.empty() ? device_id : mac);
   client.put_int32(client_tag::kSdkVersion, SystemInfo::GetSDKVersionNumber());
-  client.put_string(client_tag::kChannel, "platinum");
-  client.put_int32(client_tag::kManualLogin, 1);
+  client.put_string(client_tag::kEdition, "platinum");
+  client.put_int32(client_tag::kLoginFlag, 1);
   client.put_int32(client_tag::kProtocolVersion, kProtocolVersion);
   client.put_string(client_tag::kSdkVersionText, SystemInfo::GetSDKVersion());
   client.put_string(client_tag::kSession, core.GetLoginValue());
