@@ -52,6 +52,12 @@ kiv_deployment_setting(KIV_ENTER_DATA_KEY "tov_qa_lamp_fix_wyrd_sunk"
   "The key under which the enter data of kiv_chatroom_enter is enciphered")
 
 # Storage and uploads
+kiv_deployment_setting(KIV_DOWNLOAD_DOMAIN "download.storage.kiv.invalid"
+  "The host from which files in the object storage are downloaded")
+kiv_deployment_setting(KIV_LOG_TOKEN_URL "https://statistics.kiv.invalid/sdklog/getToken"
+  "Where the token for an upload of the logs is asked for")
+kiv_deployment_setting(KIV_LOG_CHECKSUM_SECRET "5e0c7b1d94a3462f8d17c6b0e2f93a58"
+  "The secret in the checksum of that request: 32 lower-case hexadecimal digits")
 
 configure_file("${CMAKE_CURRENT_LIST_DIR}/deployment_settings.h.in"
                "${PROJECT_BINARY_DIR}/generated/deployment_settings.h" @ONLY)

@@ -21,8 +21,8 @@ class IQZNetworkCommunicator {
   virtual EMConnectionType GetConnectionType() const = 0;
 };
 
-// The high-availability layer of the process. It has no threads of its own: its transfers run on
-// the shared HTTP engine. While it is not started, every getter answers null. Any thread.
+// The high-availability layer of the process. Its transfers run on the shared HTTP engine.
+// While it is not started, every getter answers null. Any thread.
 class ResilixEnvironment {
  public:
   using ExceptionDataReporter = std::function<void(const RSXExceptionData&)>;

@@ -7,7 +7,7 @@ namespace qz_resilix {
 
 enum class ServiceType : int32_t {
   kLinks = 0,        // IQZResilixLinkService
-  kFileChannel = 1,  // File transfer to and from the object storage.
+  kFileChannel = 1,  // IQZResilixFCSService
 };
 
 class IQZResilixService {

@@ -1,5 +1,7 @@
 #include "resilix/resilix_object_impl.h"
 
+#include "resilix/file_channel_impl.h"
+
 namespace qz_resilix {
 namespace {
 
@@ -19,6 +21,7 @@ class LinkService final : public IQZResilixLinkService {
 
 std::shared_ptr<IQZResilixService> ResilixObject::CreateService(ServiceType type) const {
   if (type == ServiceType::kLinks) return std::make_shared<LinkService>(settings_);
+  if (type == ServiceType::kFileChannel) return std::make_shared<FileChannel>();
   return nullptr;
 }
 

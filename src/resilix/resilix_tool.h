@@ -43,14 +43,34 @@ struct HttpRequest {
   std::function<void(const HttpRequestCompleteParam&)> completion;
 };
 
+struct UploadFileParam {
+  std::string file_path;
+  std::string token;
+  std::string bucket;
+  std::string object_name;
+  std::string content_type;
+  std::string upload_host;  // For the "Host" header; may be empty.
+  std::string upload_url;   // Scheme and host.
+};
+
+enum class UploadFileStatus : int32_t { kFailed = 3, kFinished = 4 };
+
 // Transfers that belong to no instance. Any thread; callbacks run on the HTTP thread.
 class IQZResilixTool {
  public:
+  using UploadProgressCallback = std::function<void(int64_t total, int64_t transferred)>;
+  using UploadStatusCallback = std::function<void(UploadFileStatus status)>;
+
   virtual ~IQZResilixTool() = default;
 
   virtual void CreateHttpRequest(std::shared_ptr<HttpRequest>& request) = 0;
   // Calls the completion once. A failure also raises an exception record.
   virtual void SendHttpRequest(const std::shared_ptr<HttpRequest>& request) = 0;
+
+  // Sends a file to the object storage, reading its first block on this thread. `on_status` is
+  // called once: inside this call when the upload cannot begin.
+  virtual void UploadFile(const UploadFileParam& param, UploadProgressCallback on_progress,
+                          UploadStatusCallback on_status) = 0;
 };
 
 }  // namespace qz_resilix

@@ -5,11 +5,13 @@
 #include "extension/strings/string_util.h"
 #include "net/http/curl_http_request.h"
 #include "net/http/url_session_manager.h"
+#include "resilix/file_upload.h"
 
 namespace qz_resilix {
 namespace {
 
-constexpr int32_t kHttpOk = 200;
+using net::kHttpOk;
+
 constexpr int32_t kAttemptTimeoutMs = 5000;
 constexpr uint32_t kMaxAttempts = 3;
 
@@ -99,6 +101,27 @@ void ResilixTool::CreateHttpRequest(std::shared_ptr<HttpRequest>& request) {
 
 void ResilixTool::SendHttpRequest(const std::shared_ptr<HttpRequest>& request) {
   if (request) std::make_shared<HttpExchange>(*request, network_)->Attempt();
+}
+
+void ResilixTool::UploadFile(const UploadFileParam& param, UploadProgressCallback on_progress,
+                             UploadStatusCallback on_status) {
+  Transfer::Observer observer;
+  observer.on_progress = [on_progress = std::move(on_progress)](int64_t sent, int64_t total) {
+    if (on_progress) on_progress(total, sent);
+  };
+  observer.on_end = [on_status = std::move(on_status)](const FCSResult& result, const auto&) {
+    const bool finished = result.code == EMResilixFCSErrorCode::kSuccess;
+    if (on_status) on_status(finished ? UploadFileStatus::kFinished : UploadFileStatus::kFailed);
+  };
+
+  FileUpload::Destination destination;
+  destination.ticket.bucket = param.bucket;
+  destination.ticket.object = param.object_name;
+  destination.ticket.token = param.token;
+  destination.server = param.upload_url;
+  destination.host = param.upload_host;
+  std::make_shared<FileUpload>(std::move(observer), param.file_path, param.content_type)
+      ->Start(std::move(destination));
 }
 
 }  // namespace qz_resilix

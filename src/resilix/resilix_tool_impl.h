@@ -14,6 +14,8 @@ class ResilixTool final : public IQZResilixTool {
 
   void CreateHttpRequest(std::shared_ptr<HttpRequest>& request) override;
   void SendHttpRequest(const std::shared_ptr<HttpRequest>& request) override;
+  void UploadFile(const UploadFileParam& param, UploadProgressCallback on_progress,
+                  UploadStatusCallback on_status) override;
 
  private:
   const std::shared_ptr<IQZNetworkCommunicator> network_;

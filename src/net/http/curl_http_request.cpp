@@ -12,7 +12,6 @@ namespace net {
 namespace {
 
 constexpr base::TimeDelta kProgressInterval = base::TimeDelta::FromMilliseconds(500);
-constexpr int kHttpOk = 200;
 constexpr int kHttpPartialContent = 206;
 
 template <typename T>

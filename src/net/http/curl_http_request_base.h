@@ -17,6 +17,8 @@ namespace net {
 
 enum class HttpMethod : uint32_t { kGet = 0, kPost = 1, kDelete = 2, kPut = 3, kPatch = 4 };
 
+inline constexpr int kHttpOk = 200;
+
 using HttpHeaders = std::map<std::string, std::string>;
 
 // The times count from the transfer's start.
