@@ -1,6 +1,7 @@
 #include "net/http/url_session_manager.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <utility>
 
@@ -9,14 +10,23 @@
 #include "net/http/message_pump_uv.h"
 
 namespace net {
+namespace {
+
+// Never undone: the host may be using libcurl too.
+CURLcode StartLibcurl() {
+  // A host may exit without cleaning up, and OpenSSL must not then free what a transfer is using.
+  OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+  return curl_global_init(CURL_GLOBAL_ALL);
+}
+
+}  // namespace
 
 URLSessionManager::URLSessionManager() = default;
 
 URLSessionManager::~URLSessionManager() { URLSessionManager::Uninit(); }
 
 bool URLSessionManager::Init(uint32_t max_transfers) {
-  // Never undone: the host may be using libcurl too.
-  [[maybe_unused]] static const CURLcode global_init = curl_global_init(CURL_GLOBAL_ALL);
+  [[maybe_unused]] static const CURLcode started_once = StartLibcurl();
 
   std::unique_lock lock(request_mutex_);
   if (!transfer_thread_) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "base/logging.h"
 #include "base/no_destructor.h"
 #include "platform/signal_mask.h"
 
@@ -40,6 +41,17 @@ struct TransportThread::Loop {
   // Asio opens its descriptors with the first socket, and throws if it cannot: let that be here.
   Loop() { asio::ip::tcp::socket first(context); }
 
+  // What one connection's handler throws must end neither the others nor the host.
+  void Run() {
+    while (!context.stopped()) {
+      try {
+        context.run();
+      } catch (const std::exception& error) {
+        LOG(ERROR) << "Exception in a socket event: " << error.what();
+      }
+    }
+  }
+
   asio::io_context context{1};
   asio::executor_work_guard<asio::io_context::executor_type> keep_running{context.get_executor()};
 };
@@ -70,7 +82,7 @@ void TransportThread::Release() { ExchangeRetained(nullptr); }
 TransportThread::TransportThread()
     : loop_(std::make_shared<Loop>()), thread_([loop = loop_] {
         pthread_setname_np(pthread_self(), "tcp transport");
-        loop->context.run();
+        loop->Run();
       }) {}
 
 TransportThread::~TransportThread() {

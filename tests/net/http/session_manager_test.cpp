@@ -1,5 +1,6 @@
 #include <netinet/in.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include "base/threading/thread.h"
 #include "base/win/scoped_handle.h"
@@ -129,6 +130,22 @@ TEST_F(SessionManager, UninitWithStalledTransfersIsPromptAndLeavesNothing) {
   server_.Handle("/again", {.status = 204});
   EXPECT_THAT(Get(server_.Url("/again")), Completes(0, 204));
   EXPECT_TRUE(server_.Requests("/late").empty());
+}
+
+TEST_F(SessionManager, ProcessMayExitInTheMiddleOfHandshakes) {
+  const auto exit_while_busy = [this] {
+    const auto tls = MakeTlsServerContext(kiv_test::CertificateAuthority().IssueForLoopback());
+    const kiv_test::TcpServer secure([&](std::shared_ptr<kiv_test::Stream> stream) {
+      char byte = 0;
+      AcceptTls(stream, tls.get())->Read(&byte, 1);
+      pause();  // Nobody would join a thread that ended.
+    });
+    const std::string url = "https://127.0.0.1:" + std::to_string(secure.port());
+    for (int i = 0; i < 200; ++i) manager_->PostRequest(Make(url));
+    completions_.Pop();
+    std::exit(0);
+  };
+  EXPECT_EXIT(exit_while_busy(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SessionManager, InvalidHostsAskNoResolverAndASilentOneStallsNothing) {
