@@ -17,13 +17,13 @@
 //
 // Besides the codes that it lists, every operation that asks the service can fail with
 //   190002  the room is not entered (detail "chatroomStatus" names the status)
-//   191001  the instance has been destroyed
 //   192003  the link was lost before the reply came
 //   192004  no reply within 30 seconds
 //   192005  the request could not be sent
 //   190001  the reply could not be read
 //   416     the operation is being called too often
-// or with the code of the service's refusal.
+// or with the code of the service's refusal. The services of a destroyed instance have no callback
+// thread left, and do not answer.
 namespace v2 {
 
 // Takes the result of the operation, if it has one.

@@ -149,6 +149,8 @@ void V2KIVChatroomClientImpl::relogin() {
 
 void V2KIVChatroomClientImpl::giveUp(const V2KIVError& failure,
                                      const kstd::optional<V2KIVError>& statusError) {
+  // The application may have called exit() while its link provider was being asked.
+  if (isCancelled(servedTicket_)) markExitRequested();
   context_->invokeCallback("onDisconnected", enterFailureCallback_, failure);
   finishExit(statusError);
 }

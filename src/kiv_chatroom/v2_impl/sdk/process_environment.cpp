@@ -8,7 +8,6 @@
 #include "extension/file/app_data.h"
 #include "extension/file/file_util.h"
 #include "extension/log/logger.h"
-#include "extension/system/system_description.h"
 #include "extension/thread/thread_manager.h"
 #include "kiv_chatroom/v2_impl/log_json/log_json.h"
 #include "kiv_chatroom/v2_impl/protocol/router.h"
@@ -29,6 +28,7 @@ using qz_resilix::EMConnectionType;
 using qz_resilix::ResilixEnvironment;
 
 constexpr char kDefaultDataFolder[] = "KIV";
+constexpr char kInterfaceBuildNumber[] = "4946";
 constexpr int64_t kLowDiskSpaceMiB = 1024;
 
 void prepareDataFolder(const std::string& folder) {
@@ -43,7 +43,7 @@ void prepareDataFolder(const std::string& folder) {
 void logStart(const V2KIVInitOption& option, const std::string& folder) {
   KLOG_APP("[V2KIVChatroomSdkExportImpl::init]\n{0}", WriteInitOptionJson(option));
   KLOG_APP("[V2KIVChatroomSdkExportImpl::init] kiv sdk version: {0}",
-           SystemInfo::GetSDKVersion() + "." + kbase::GetBuildInfo().build_number);
+           SystemInfo::GetSDKVersion() + "." + kInterfaceBuildNumber);
   // The answer is about the parent of the path given.
   const int64_t freeMiB = kbase::GetFreeDiskSpaceMB(folder + "/log");
   if (freeMiB <= kLowDiskSpaceMiB) {

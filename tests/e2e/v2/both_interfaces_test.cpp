@@ -1,0 +1,88 @@
+#include "kiv/chatroom.h"
+#include "tests/e2e/v2/fixture.h"
+#include "tests/support/process.h"
+
+namespace kiv_test {
+namespace {
+
+// Carol uses the C interface. Her room is the first, so its core has the id of instance 1.
+class BothInterfacesTest : public V2SdkTest {
+ protected:
+  void TearDown() override {
+    kiv_chatroom_cleanup(nullptr);
+    kiv_chatroom_reg_enter_cb(nullptr, nullptr, nullptr);
+    kiv_chatroom_reg_receive_msg_cb(nullptr, nullptr, nullptr);
+  }
+
+  void CarolEnters(int64_t room = kRoomNumber) {
+    kiv_chatroom_init(nullptr);
+    kiv_chatroom_reg_enter_cb(
+        nullptr,
+        [](int64_t, int step, int code, const char*, const char*, const void* test) {
+          if (step == 5) Self(test).login_codes_.Push(code);
+        },
+        this);
+    kiv_chatroom_reg_receive_msg_cb(
+        nullptr,
+        [](int64_t, const char* message, const char*, const void* test) {
+          Self(test).received_.Push(message);
+        },
+        this);
+    const std::string login = R"({"app_key":"key","accid":"carol","token":"t","address":[")" +
+                              server.address() + R"("],"app_data_path":")" + data.path() + R"("})";
+    const std::string config = R"({"private_config":{"nego_key_enca_key_version":1,)"
+                               R"("nego_key_enca_key_parta":")" +
+                               ServerKey::Default().part_a() + R"(","nego_key_enca_key_partb":")" +
+                               ServerKey::Default().part_b() + R"("}})";
+    ASSERT_TRUE(kiv_chatroom_independent_enter2(room, login.c_str(), config.c_str()));
+    ASSERT_EQ(login_codes_.Pop(), kSuccess);
+  }
+
+  void ExpectCarolHears(const std::string& text) {
+    server.PushMessage(kRoomNumber, PushedText(text, text));
+    EXPECT_THAT(received_.Pop(), testing::HasSubstr(text));
+  }
+
+ private:
+  static BothInterfacesTest& Self(const void* test) {
+    return *static_cast<BothInterfacesTest*>(const_cast<void*>(test));
+  }
+
+  Inbox<int> login_codes_;
+  Inbox<std::string> received_;
+};
+
+TEST_F(BothInterfacesTest, TheCInterfaceGoesOnAfterUninit) {
+  const size_t threads = ThreadCount();
+  Init();
+  CarolEnters();
+  Instance idle, alice;
+  alice.Enter(Params());
+  ExpectCarolHears("to both");
+  EXPECT_EQ(alice.messages.Pop().text, "to both");
+
+  sdk.uninit();
+  ExpectCarolHears("to carol");
+  CarolEnters(kRoomNumber + 1);
+
+  kiv_chatroom_cleanup(nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threads; }))
+      << testing::PrintToString(ThreadNames());
+}
+
+TEST_F(BothInterfacesTest, InstancesGoOnAfterCleanup) {
+  CarolEnters();
+  Init();
+  Instance idle, alice;
+  alice.Enter(Params());
+
+  kiv_chatroom_cleanup(nullptr);
+  server.CloseAll();
+  EXPECT_EQ(alice.EventsUntil("success"), "0 1 2 3 4 5 entered success:42");
+  server.PushMessage(kRoomNumber, PushedText("m", "to alice"));
+  EXPECT_EQ(alice.messages.Pop().text, "to alice");
+  EXPECT_TRUE(WaitForLog("message ID: m"));
+}
+
+}  // namespace
+}  // namespace kiv_test
