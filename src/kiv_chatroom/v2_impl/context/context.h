@@ -110,16 +110,15 @@ class V2KIVChatroomContext : public std::enable_shared_from_this<V2KIVChatroomCo
   // stopped, neither callback runs.
   template <typename Response>
   void sendWaitablePacket(const ProtocolRequest& request,
-                          std::function<void(const Response&)> onResponse,
-                          V2KIVFailureCallback failure, bool checkStatus = true,
-                          uint64_t timeoutMs = 0) {
+                          std::function<void(Response&&)> onResponse, V2KIVFailureCallback failure,
+                          bool checkStatus = true, uint64_t timeoutMs = 0) {
     sendRequest(request, readInto(std::move(onResponse)), std::move(failure), checkStatus,
                 timeoutMs);
   }
   // The same with `failure` called where it is found: on the core thread, or inside this call.
   template <typename Response>
   void sendWaitablePacket(const ProtocolRequest& request,
-                          std::function<void(const Response&)> onResponse, ImmediateFailure failure,
+                          std::function<void(Response&&)> onResponse, ImmediateFailure failure,
                           bool checkStatus = true, uint64_t timeoutMs = 0) {
     sendRequest(request, readInto(std::move(onResponse)), std::move(failure), checkStatus,
                 timeoutMs);
@@ -234,7 +233,7 @@ class V2KIVChatroomContext : public std::enable_shared_from_this<V2KIVChatroomCo
   using ReplyReader = std::function<void(const kbase::Unpack&, V2KIVChatroomContext&)>;
 
   template <typename Response>
-  static ReplyReader readInto(std::function<void(const Response&)> onResponse) {
+  static ReplyReader readInto(std::function<void(Response&&)> onResponse) {
     return [onResponse = std::move(onResponse)](const kbase::Unpack& body,
                                                 V2KIVChatroomContext& context) {
       onResponse(unpackResponse<Response>(body, context));

@@ -1,6 +1,6 @@
 // The records that the V2 interface sends. Each knows its packet header and writes its own body;
 // none checks its values. A record is filled and sent by one thread. Their replies are in
-// responses.h.
+// responses.h, and those of the queue in queue_records.h.
 #pragma once
 
 #include <cstdint>
@@ -188,18 +188,6 @@ struct SetChatroomTempChatBannedByTagRequest
 
   V2KIVChatroomTagTempChatBannedParams params;
 };
-
-// The queue
-
-struct ChatroomQueuePollRequest : ChatroomRequest<chatroom_command::kQueuePoll> {
-  void marshal(kbase::Pack& pack) const override { pack.push_varstr(key); }
-
-  kstd::string key;
-};
-
-using ChatroomQueueListRequest = ChatroomRequest<chatroom_command::kQueueList>;
-using ChatroomQueuePeekRequest = ChatroomRequest<chatroom_command::kQueuePeek>;
-using ChatroomQueueDropRequest = ChatroomRequest<chatroom_command::kQueueDrop>;
 
 // The misc service
 
