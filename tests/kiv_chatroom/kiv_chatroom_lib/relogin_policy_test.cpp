@@ -77,8 +77,8 @@ TEST_F(ReloginPolicy, WaitsForTheNetworkWithOneTimerHoweverOftenItIsRestarted) {
     trigger.StartCheck(kRoom);
     trigger.StartCheck(kRoom);
   }
-  const size_t before = CountInLog(kOffline);
   const auto begin = std::chrono::steady_clock::now();
+  const size_t before = CountInLog(kOffline);
   ASSERT_TRUE(WaitUntil([&] { return CountInLog(kOffline) >= before + 8; }));
   EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(6 * 30));
   EXPECT_TRUE(enters.empty());
