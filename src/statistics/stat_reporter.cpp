@@ -11,6 +11,7 @@
 #include "extension/system/system_description.h"
 #include "extension/thread/thread_manager.h"
 #include "net/base/net_util.h"
+#include "statistics/logging_uploader.h"
 #include "statistics/stat_reporter_impl.h"
 
 namespace kiv_statistics {
@@ -98,13 +99,14 @@ void StatReporter::Init() {
   std::lock_guard lock(impl_->mutex);
   if (impl_->started) return;
   impl_->timer_thread = kbase::ThreadManager::GetGlobalTimerThread();
+  if (!impl_->logging_uploader) impl_->logging_uploader = std::make_shared<LoggingUploader>(*this);
   impl_->started = true;
 }
 
 void StatReporter::Stop() {
   // Released after the lock: the thread may end with it, and its tick may be waiting for the lock.
   std::shared_ptr<kbase::FrameworkThread> timer_thread;
-  std::lock_guard lock(impl_->mutex);
+  std::unique_lock lock(impl_->mutex);
   if (!impl_->started) return;
   impl_->started = false;
   impl_->timer.reset();
@@ -115,6 +117,9 @@ void StatReporter::Stop() {
   impl_->queues.clear();
   impl_->common = {};
   ++impl_->policy_cycle;
+  const auto uploader = impl_->logging_uploader;
+  lock.unlock();
+  if (uploader) uploader->Stop();
 }
 
 void StatReporter::SetURLSessionManager(const std::shared_ptr<net::URLSessionManager>& manager) {

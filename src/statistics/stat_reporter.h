@@ -22,6 +22,8 @@ class ILoggingUploader {
 
   // Called on the HTTP thread with the reporter's lock held, so it only posts.
   virtual void Start(const std::string& app_key) = 0;
+  // Gives up the upload under way. Called without that lock when the reporter stops.
+  virtual void Stop() {}
 };
 
 // Collects the events of every layer and posts them in gzipped batches, under a policy that it
@@ -69,7 +71,7 @@ class StatReporter {
   void ReleaseTaskRunner(const std::shared_ptr<base::SingleThreadTaskRunner>& runner);
   // A new key fetches a new policy. `digest_prefix` goes into the digest of the device id.
   void SetAppkey(const std::string& app_key, uint32_t digest_prefix);
-  // Started by every policy that asks for the logs.
+  // Started by every policy that asks for the logs. Without one, Init makes a LoggingUploader.
   void SetLoggingUploader(std::shared_ptr<ILoggingUploader> uploader);
 
   // Makes the policy's intervals pass `factor` times as fast.

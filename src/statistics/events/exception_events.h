@@ -15,6 +15,7 @@ namespace kiv_statistics {
 // The part of the library in which a failure happened. An HTTP request names it in its user data.
 enum class EMExceptionService : int32_t {
   kUnknown = 0,
+  kUpload = 3,
   kLink = 6,
   kABTest = 7,
 };
