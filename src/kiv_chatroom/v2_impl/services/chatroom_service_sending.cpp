@@ -22,7 +22,7 @@ void V2KIVChatroomServiceImpl::sendMessage(
 }
 
 void V2KIVChatroomServiceImpl::cancelMessageAttachmentUpload(V2KIVChatroomMessage message,
-                                                             V2KIVSuccessCallback<> /*success*/,
+                                                             V2KIVSuccessCallback<> success,
                                                              V2KIVFailureCallback failure) {
   const ServiceCall call(*context_, "v2::V2KIVChatroomServiceImpl::cancelMessageAttachmentUpload",
                          std::move(failure));
@@ -37,7 +37,9 @@ void V2KIVChatroomServiceImpl::cancelMessageAttachmentUpload(V2KIVChatroomMessag
   const auto storage = context_->getStorage();
   REQUIRE_OR_FAIL(call, storage, V2KIV_ERROR_CODE_ILLEGAL_STATE);
 
-  call.refuse("taskId", V2KIV_ERROR_CODE_RESOURCE_NOT_EXIST);
+  storage->stopUpload(
+      kstd::toStdString(message.messageClientId),
+      [call, success = std::move(success)] { call.succeed(success); }, call.failureCallback());
 }
 
 }  // namespace v2

@@ -154,7 +154,15 @@ void OutgoingMessage::upload(V2KIVChatroomContext& context) {
   const V2KIVFailureCallback onFailure = [self](const V2KIVError& error) {
     self->run(&OutgoingMessage::onUploadFailed, error);
   };
-  context.invokeCallback("getStorage", onFailure, makeError(V2KIV_ERROR_CODE_FILE_UPLOAD_FAILED));
+  const auto storage = context.getStorage();
+  if (!storage) {
+    return context.invokeCallback("getStorage", onFailure,
+                                  makeError(V2KIV_ERROR_CODE_FILE_UPLOAD_FAILED));
+  }
+  storage->upload(
+      kstd::toStdString(message_.messageClientId), file_,
+      [self](const kstd::string& /*url*/) { self->run(&OutgoingMessage::onUploaded); }, onFailure,
+      progress_);
 }
 
 void OutgoingMessage::onUploaded(V2KIVChatroomContext& context) {

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "kiv/v2/storage_service.h"
 #include "kiv_chatroom/v2_impl/context/context.h"
 
 namespace v2 {
+
+class ServiceCall;
 
 // An instance's files on the object storage.
 // Part of the client; its state is the context's. Any thread.
@@ -42,6 +45,19 @@ class V2KIVStorageServiceImpl final : public V2KIVStorageService {
                         V2KIVFailureCallback failure) override;
 
  private:
+  // The storage reports a download without a value, and the application expects the path.
+  V2KIVSuccessCallback<> answerWithPath(const char* name,
+                                        const V2KIVSuccessCallback<kstd::string>& success,
+                                        const kstd::string& path) const;
+  // Makes the folder. Empty when the attachment has no place in the user's cache.
+  std::string getAttachmentCachePath(const V2KIVMessageFileAttachment& attachment,
+                                     V2KIVDownloadAttachmentType kind) const;
+  void getPreviewUrl(const ServiceCall& call,
+                     const kstd::shared_ptr<V2KIVMessageAttachment>& attachment,
+                     V2KIVDownloadAttachmentType kind, const kstd::optional<V2KIVSize>& thumbSize,
+                     const V2KIVSuccessCallback<V2KIVResourceAddress>& success,
+                     const V2KIVFailureCallback& failure) const;
+
   const std::shared_ptr<V2KIVChatroomContext> context_;
   const uint32_t instanceId_;
 };
