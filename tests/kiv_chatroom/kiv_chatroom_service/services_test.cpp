@@ -1,7 +1,7 @@
 // What the room services can do beyond the reach of the C interface.
 #include "core/basics/ntp_clock.h"
 #include "core/runtime/core_timings.h"
-#include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_cdn_barrage.h"
+#include "kiv_chatroom/kiv_chatroom_service/cdn/chatroom_cdn_barrage.h"
 #include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service.h"
 #include "kiv_chatroom/kiv_chatroom_service/chatroom/link_address.h"
 #include "kiv_chatroom/kiv_chatroom_service/misc/misc_service.h"

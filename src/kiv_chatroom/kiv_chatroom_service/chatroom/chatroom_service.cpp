@@ -4,7 +4,7 @@
 
 #include "core/basics/ntp_clock.h"
 #include "extension/log/log.h"
-#include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_cdn_barrage.h"
+#include "kiv_chatroom/kiv_chatroom_service/cdn/chatroom_cdn_barrage.h"
 #include "kiv_chatroom/kiv_chatroom_service/room_cores.h"
 #include "net/base/ip_stack.h"
 
@@ -32,7 +32,7 @@ bool ChatRoomService::OnLoad() {
   excluder_.emplace(config_->repeatedMessageExcluderMaxCount.load(),
                     static_cast<uint64_t>(config_->repeatedMessageExcluderMaxTime.load()));
 
-  cdn_ = std::make_unique<ChatroomCDNBarrage>(
+  cdn_ = std::make_shared<ChatroomCDNBarrage>(
       room_id(), [this, weak = weak_from_this()](std::vector<ReceiveChatRoomMsgParam> pulled) {
         const auto self = weak.lock();
         if (!self) return;

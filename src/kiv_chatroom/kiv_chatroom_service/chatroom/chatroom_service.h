@@ -170,7 +170,7 @@ class ChatRoomService final : public RoomService {
   SendEvent leaving_message_;
   std::vector<Property> batch_;
   std::optional<base::core::RepeatedMessageExcluder> excluder_;
-  std::unique_ptr<ChatroomCDNBarrage> cdn_;
+  std::shared_ptr<ChatroomCDNBarrage> cdn_;
 };
 
 }  // namespace kiv_chatroom::service

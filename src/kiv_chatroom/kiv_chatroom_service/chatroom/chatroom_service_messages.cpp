@@ -3,7 +3,7 @@
 #include "core/basics/ntp_clock.h"
 #include "core/runtime/resendable_request.h"
 #include "extension/log/log.h"
-#include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_cdn_barrage.h"
+#include "kiv_chatroom/kiv_chatroom_service/cdn/chatroom_cdn_barrage.h"
 #include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service.h"
 #include "statistics/events/message_events.h"
 #include "statistics/stat_reporter.h"

@@ -189,6 +189,8 @@ class V2KIVChatroomContext : public std::enable_shared_from_this<V2KIVChatroomCo
 
   // Hands the messages that are no repeats to the listeners.
   void onReceiveMessages(std::vector<V2KIVChatroomMessage> messages);
+  // The same for a batch from content delivery, which is dropped when the exit has overtaken it.
+  void onPulledMessages(std::vector<V2KIVChatroomMessage> messages);
   bool isMessageAlreadyReceived(std::string_view clientId) const;
   void recordSentMessage(std::string_view clientId);
   bool isMessageAlreadySent(std::string_view clientId) const;

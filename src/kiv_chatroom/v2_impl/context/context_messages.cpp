@@ -32,6 +32,11 @@ void V2KIVChatroomContext::onReceiveMessages(std::vector<V2KIVChatroomMessage> m
                             &V2KIVChatroomListener::onReceiveMessages, std::move(fresh));
 }
 
+void V2KIVChatroomContext::onPulledMessages(std::vector<V2KIVChatroomMessage> messages) {
+  std::lock_guard lock(mutex_);
+  if (chatroomStatus_ != V2KIV_CHATROOM_STATUS_EXITED) onReceiveMessages(std::move(messages));
+}
+
 bool V2KIVChatroomContext::isMessageAlreadyReceived(std::string_view clientId) const {
   std::lock_guard lock(mutex_);
   return receivedMessageIds_.contains(clientId);

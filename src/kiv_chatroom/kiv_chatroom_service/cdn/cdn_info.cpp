@@ -1,6 +1,8 @@
-#include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_cdn_barrage.h"
+#include "kiv_chatroom/kiv_chatroom_service/cdn/cdn_info.h"
 
-#include "core/basics/ntp_clock.h"
+#include <algorithm>
+#include <tuple>
+
 #include "extension/strings/string_util.h"
 
 namespace kiv_chatroom::service {
@@ -18,7 +20,7 @@ enum CdnTag : uint32_t {
 
 }  // namespace
 
-void CDNInfo::Apply(const Property& record, uint64_t now_ms) {
+void CDNInfo::Apply(const base::core::Property& record, uint64_t now_ms) {
   const auto read = [&record](CdnTag tag, uint32_t& field) {
     field = static_cast<uint32_t>(record.get_int32(tag, static_cast<int32_t>(field)));
   };
@@ -35,12 +37,15 @@ void CDNInfo::Apply(const Property& record, uint64_t now_ms) {
   read(kPollingTimeout, polling_timeout);
 }
 
-void ChatroomCDNBarrage::OnLinkMessageTime(uint64_t message_time) {
-  info_.Update([message_time](CDNInfo& info) {
-    if (!info.enabled || info.urls.empty() || info.timestamp == message_time) return;
-    info.timestamp = message_time;
-    info.receive_time = static_cast<uint64_t>(NTPClock::GetLocalTimetick());
-  });
+bool CDNInfo::IsChangedBy(const CDNInfo& newer) const {
+  const auto settings = [](const CDNInfo& info) {
+    return std::tie(info.enabled, info.timestamp, info.polling_interval, info.polling_timeout,
+                    info.decrypt_type, info.decrypt_key);
+  };
+  const auto withdrawn = [&newer](const std::string& url) {
+    return std::ranges::find(newer.urls, url) == newer.urls.end();
+  };
+  return settings(*this) != settings(newer) || std::ranges::any_of(urls, withdrawn);
 }
 
 }  // namespace kiv_chatroom::service
