@@ -39,9 +39,39 @@ LinkRace::LinkRace(std::weak_ptr<ILinkDelegate> core, Parameters parameters, Tar
 LinkRace::~LinkRace() { Abort(); }
 
 void LinkRace::Start() {
-  const LinkConfig& config = parameters_.config;
+  if (net::NeedsResolver(parameters_.host)) return StartLookUp();
   std::list<net::HostAddress> addresses;
   net::KivNetUtil::GetHostAddresses(parameters_.host, addresses, net::kResolveCanonicalName);
+  OnResolved(addresses);
+}
+
+// A room must be able to exit while the system's resolver hangs, so none of its threads waits.
+void LinkRace::StartLookUp() {
+  const auto core = core_.lock();
+  if (!core) return;
+  const auto answer = [race = weak_from_this()](std::list<net::HostAddress> addresses) {
+    return [race, addresses = std::move(addresses)] {
+      if (const auto self = race.lock()) self->OnResolved(addresses);
+    };
+  };
+  core->PostDelayedTask(answer({}), ConnectTimeoutMs());
+  auto look_up = std::make_unique<net::HostResolution>(
+      parameters_.host, net::AddressFamily::kUnspecified, net::kResolveCanonicalName,
+      [weak_core = core_, answer](int, const net::AddressList& list) {
+        if (const auto owner = weak_core.lock())
+          owner->PostTask(answer(net::ToHostAddresses(list)));
+      });
+  std::lock_guard lock(mutex_);
+  if (!aborted_) look_up_ = std::move(look_up);
+}
+
+// Of the look-up's answer and its time-out, the first counts.
+void LinkRace::OnResolved(const std::list<net::HostAddress>& addresses) {
+  {
+    std::lock_guard lock(mutex_);
+    if (aborted_ || std::exchange(look_up_ended_, true)) return;
+  }
+  const LinkConfig& config = parameters_.config;
   for (const net::HostAddress& entry : addresses) resolved_.push_back(entry.address);
   KLOG_APP(
       "[LinkServiceMultiple] begin to connect link, IP protocol version: {0}, link address: {1}, "
@@ -80,10 +110,12 @@ void LinkRace::Start() {
 }
 
 void LinkRace::Abort() {
+  std::unique_ptr<net::HostResolution> look_up;
   std::vector<std::shared_ptr<ILinkSocket>> sockets;
   {
     std::lock_guard lock(mutex_);
     aborted_ = true;
+    look_up = std::move(look_up_);
     active_socket_.reset();
     for (LinkConnection& connection : connections_) {
       if (connection.socket) sockets.push_back(std::move(connection.socket));
@@ -137,7 +169,7 @@ void LinkRace::ConnectNext() {
                            .host = parameters_.host,
                            .verify_domain = parameters_.verify_domain,
                            .port = parameters_.port,
-                           .timeout_ms = static_cast<uint32_t>(parameters_.timeout_ms)});
+                           .timeout_ms = ConnectTimeoutMs()});
 }
 
 void LinkRace::OnAttemptEnded(size_t index, const LinkAttemptResult& result) {

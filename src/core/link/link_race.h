@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/link/link_delegate.h"
 #include "core/link/link_socket_handler.h"
 #include "core/link/link_socket_interface.h"
+#include "net/base/host_resolver.h"
 
 namespace base::core {
 
@@ -49,7 +51,8 @@ class LinkRace : public std::enable_shared_from_this<LinkRace> {
   LinkRace(std::weak_ptr<ILinkDelegate> core, Parameters parameters, TargetSource target);
   ~LinkRace();
 
-  // Resolves the host, blocking, and starts the first attempt. Called once.
+  // Resolves the host and starts the first attempt. It does not wait for a name: one that has no
+  // answer within the time-out counts as unresolved. Called once.
   void Start();
   // Ends every connection, the active one too. Nothing is started or reported afterwards.
   void Abort();
@@ -58,6 +61,8 @@ class LinkRace : public std::enable_shared_from_this<LinkRace> {
   std::shared_ptr<ILinkSocket> active_socket() const;
 
  private:
+  void StartLookUp();
+  void OnResolved(const std::list<net::HostAddress>& addresses);
   void FailUnresolved();
   void ConnectNext();
 
@@ -70,6 +75,7 @@ class LinkRace : public std::enable_shared_from_this<LinkRace> {
 
   // Gives the core the state of every attempt, and answers it.
   std::vector<DualStackRacingRecord> StoreRecords();
+  uint32_t ConnectTimeoutMs() const { return static_cast<uint32_t>(parameters_.timeout_ms); }
   const std::string& TargetOf(const std::string& candidate_address) const;
   std::string Describe(const LinkConnection& attempt) const;
 
@@ -80,6 +86,8 @@ class LinkRace : public std::enable_shared_from_this<LinkRace> {
 
   // Recursive, because a socket is started under it and its log lines reach the application.
   mutable std::recursive_mutex mutex_;
+  std::unique_ptr<net::HostResolution> look_up_;
+  bool look_up_ended_ = false;
   std::vector<LinkConnection> connections_;
   std::shared_ptr<ILinkSocket> active_socket_;
   bool aborted_ = false;

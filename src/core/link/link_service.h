@@ -28,9 +28,10 @@ class ILinkService : public IService {
   // Forces the active socket down; false when there is none.
   virtual bool VandalizeSocket() = 0;
 
-  // Resolves `address` on the calling thread and starts connecting. `mode` is an
-  // IPProtocolVersion and `extra` the name that a TLS certificate must match. The callback target
-  // hears OnLinkAttempt for each attempt, then OnConnect or OnDisconnect. Always true.
+  // Starts connecting, without waiting for a name look-up. `mode` is an IPProtocolVersion and
+  // `extra` the name that a TLS certificate must match. The callback target hears OnLinkAttempt for
+  // each attempt, then OnConnect or OnDisconnect; for an unusable literal, before this returns.
+  // Always true.
   virtual bool Connect(uint32_t mode, const std::string& address, uint16_t port,
                        uint64_t timeout_ms, const std::string& extra) = 0;
   // ILinkSocket::Stop of the active socket.

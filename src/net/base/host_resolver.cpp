@@ -98,6 +98,10 @@ bool IsReservedInvalidHost(std::string_view host) {
   return std::ranges::equal(top_label, kReserved, [](char a, char b) { return (a | 0x20) == b; });
 }
 
+bool NeedsResolver(const std::string& host) {
+  return !host.empty() && !IsReservedInvalidHost(host) && !IPAddress::FromIPLiteral(host).IsValid();
+}
+
 int ResolveHostAddressList(const std::string& host, AddressFamily family, uint32_t flags,
                            AddressList* list, int* system_error) {
   const bool restricted = family == AddressFamily::kIPv4 || family == AddressFamily::kIPv6;

@@ -34,6 +34,9 @@ std::list<HostAddress> ToHostAddresses(const AddressList& list);
 // Whether the name lies under ".invalid", which is reserved never to resolve (RFC 6761).
 bool IsReservedInvalidHost(std::string_view host);
 
+// False for an IP literal and for what cannot resolve: those are answered without a resolver.
+bool NeedsResolver(const std::string& host);
+
 // Looks `host` up, blocking for as long as the system's resolver does. Returns 0 or one of the
 // errors above; `system_error` gets getaddrinfo's code, which is never 0 after a failure. Names
 // under ".invalid" fail at once.

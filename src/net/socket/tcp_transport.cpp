@@ -123,7 +123,7 @@ class TcpTransport::Connection : public std::enable_shared_from_this<Connection>
 
   // Goes on with `next`: at once for a literal, else when the name has been looked up.
   Report WithAddresses(const std::string& host, AddressFamily family, AddressStep next) {
-    if (host.empty() || IsReservedInvalidHost(host) || IPAddress::FromIPLiteral(host).IsValid()) {
+    if (!NeedsResolver(host)) {
       AddressList list;
       const int result = ResolveHostAddressList(host, family, 0, &list);
       return result == 0 ? (this->*next)(list) : FailToResolve(host);

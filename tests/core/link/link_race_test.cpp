@@ -177,14 +177,43 @@ TEST_F(LinkAddressTest, LoopbackIsTriedOnlyWithoutRacing) {
       ElementsAre("attempt [127.0.0.1:" + std::to_string(server_.port()) + "] 0", "connect 0"));
 }
 
-TEST_F(LinkAddressTest, AServiceUninitialisedDuringTheLookUpOpensNothing) {
-  net::SetHostResolverForTesting([this](const std::string&) {
-    core_->link().Uninit();
-    return std::vector<std::string>{"0.0.0.0"};
-  });
-  core_->Connect("link.test", server_.port());
-  EXPECT_THAT(ThreadNames(), testing::Each(testing::Not(testing::StartsWith("Link"))));
-  EXPECT_TRUE(core_->events.empty());
+// The resolver answers only when the test lets it.
+class StuckResolverTest : public LinkTest {
+ protected:
+  StuckResolverTest() {
+    net::SetHostResolverForTesting([asked = asked_, resume = resume_](const std::string&) {
+      asked->Push(true);
+      resume->Pop();
+      return std::vector<std::string>{"0.0.0.0"};
+    });
+  }
+
+  void ExpectTheLateAnswerToOpenNothing() {
+    asked_->Pop();
+    resume_->Push(true);
+    ASSERT_TRUE(WaitUntil([] { return std::ranges::count(ThreadNames(), "HostResolution") == 0; }));
+    Inbox<bool> drained;
+    core_->PostTask([&] { drained.Push(true); });
+    drained.Pop();
+    EXPECT_THAT(ThreadNames(), testing::Each(testing::Not(testing::StartsWith("Link"))));
+    EXPECT_TRUE(core_->events.empty());
+  }
+
+  const std::shared_ptr<Inbox<bool>> asked_ = std::make_shared<Inbox<bool>>();
+  const std::shared_ptr<Inbox<bool>> resume_ = std::make_shared<Inbox<bool>>();
+};
+
+TEST_F(StuckResolverTest, HoldsUpNeitherConnectNorUninit) {
+  core_->Connect("link.test", server_.port(), kNever);
+  core_->link().Uninit();
+  ExpectTheLateAnswerToOpenNothing();
+}
+
+TEST_F(StuckResolverTest, FailsTheConnectAtItsTimeOut) {
+  core_->Connect("link.test", server_.port(), 50);
+  EXPECT_THAT(core_->events.Take(2), ElementsAre("attempt [] 3 failed to resolve hostname",
+                                                 "disconnect 3 failed to resolve hostname"));
+  ExpectTheLateAnswerToOpenNothing();
 }
 
 TEST_F(LinkAddressTest, AddressesOfOneFamilyTakeTurnsByTheSecond) {
