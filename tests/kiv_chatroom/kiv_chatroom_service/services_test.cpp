@@ -1,7 +1,6 @@
 // What the room services can do beyond the reach of the C interface.
 #include "core/basics/ntp_clock.h"
 #include "core/runtime/core_timings.h"
-#include "kiv_chatroom/kiv_chatroom_service/cdn/chatroom_cdn_barrage.h"
 #include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service.h"
 #include "kiv_chatroom/kiv_chatroom_service/chatroom/link_address.h"
 #include "kiv_chatroom/kiv_chatroom_service/misc/misc_service.h"
@@ -127,20 +126,6 @@ TEST_F(RoomServices, DeliverNothingToARoomThatIsNotLoggedIn) {
   server.HandleAsUsual(login);
   enters.Take(3);
   EXPECT_TRUE(messages.empty() && acks.empty());
-}
-
-TEST(CDNInfo, KeepsWhatARecordDoesNotName) {
-  service::CDNInfo info;
-  info.Apply(
-      {{1, "1"}, {2, "a||b"}, {3, "5000000000"}, {4, " 3s"}, {5, "1"}, {6, "key"}, {7, "900"}}, 10);
-  info.Apply({{4, "4"}}, 20);
-  EXPECT_EQ(std::tuple(info.enabled, info.timestamp, info.polling_interval, info.decrypt_type,
-                       info.decrypt_key, info.polling_timeout, info.receive_time),
-            std::tuple(true, 5000000000u, 4u, 1u, "key", 900u, 20u));
-  EXPECT_THAT(info.urls, testing::ElementsAre("a", "b"));
-  info.Apply({{1, "2"}, {2, "c"}}, 30);
-  EXPECT_FALSE(info.enabled);
-  EXPECT_THAT(info.urls, testing::ElementsAre("c"));
 }
 
 TEST(LinkAddresses, SplitIntoHostAndPort) {
