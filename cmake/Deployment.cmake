@@ -15,7 +15,7 @@ endfunction()
 kiv_deployment_setting(KIV_DEFAULT_HOST "service.kiv.invalid"
   "The host whose addresses tell which IP stacks reach the service")
 kiv_deployment_setting(KIV_UPLOAD_HOST "upload.storage.kiv.invalid"
-  "The object storage's upload host: a name, without scheme or port")
+  "The object storage's upload host: a name, perhaps with a port, without a scheme")
 
 # Link
 # The link servers' public keys, in hexadecimal. The defaults belong to no server.

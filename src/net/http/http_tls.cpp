@@ -56,7 +56,8 @@ bool SharesDomain(X509* certificate, std::string_view host) {
 int VerifyUploadServer(X509_STORE_CTX* store, void* /*argument*/) {
   if (X509_verify_cert(store) != 1) return 0;
   X509* const certificate = X509_STORE_CTX_get0_cert(store);
-  const std::string host = kbase::GetDeploymentSettings()->upload_host;
+  std::string host = kbase::GetDeploymentSettings()->upload_host;
+  if (std::ranges::count(host, ':') == 1) host.erase(host.find(':'));
   if (X509_check_host(certificate, host.data(), host.size(), 0, nullptr) == 1 ||
       X509_check_ip_asc(certificate, host.c_str(), 0) == 1 || SharesDomain(certificate, host)) {
     return 1;
