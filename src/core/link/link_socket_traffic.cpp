@@ -1,6 +1,7 @@
 // How the TCP link sends and receives.
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 #include "core/handshake/handshake_manager.h"
@@ -13,6 +14,8 @@ namespace base::core {
 namespace {
 
 constexpr int kErrorNotEncrypted = 5004;
+
+bool HasPeerHungUp(int error) { return error == EPIPE || error == ECONNRESET || error == ENOTCONN; }
 
 }  // namespace
 
@@ -72,6 +75,8 @@ void LinkSocket::Flush() {
   while (!closed_ && !send_buffer_.empty()) {
     const int size = static_cast<int>(std::min<size_t>(send_buffer_.size(), INT_MAX));
     const int written = transport_->Write(send_buffer_.bytes().data(), size);
+    // The transport reports a hang-up itself, after the server's last words, such as a kick.
+    if (written < 0 && HasPeerHungUp(errno)) return send_buffer_.Clear();
     if (written < 0 && !net::IsSocketWouldBlock(0)) Fail(kNetError);
     if (written > 0) send_buffer_.Consume(written);
     if (written < size) return;

@@ -195,6 +195,33 @@ TEST_F(LinkSocketTest, EachWayOfEndingIsReportedOnceAtMost) {
   }
 }
 
+TEST_F(LinkSocketTest, AFailedWriteDoesNotLoseTheServersLastWords) {
+  // Queues a write on the link's thread and keeps that busy until the server has hung up.
+  struct SlowCallback : RecordingCallback {
+    void OnReceivePacket(const kbase::Unpack& packet) override {
+      if (const auto hold_up = std::exchange(first_time, nullptr)) hold_up();
+      RecordingCallback::OnReceivePacket(packet);
+    }
+    std::function<void()> first_time;
+  };
+  const auto callback = std::make_shared<SlowCallback>();
+  const auto socket = MakeSocket();
+  callback->first_time = [&] {
+    SendLogin(*socket);
+    const auto link = server_.NextConnection();
+    link->Push(13, 3);
+    link->Reset();
+  };
+  server_.Answer(kLoginService, kLoginCommand, kSuccess);
+  socket->SetCallback(callback);
+  socket->Connect(To(server_.port()));
+  ASSERT_EQ(callback->events.Pop(), "connect 0");
+  SendLogin(*socket);
+
+  EXPECT_EQ(callback->events.Pop(), "disconnect 1");
+  EXPECT_EQ(callback->packets.size(), 2u);
+}
+
 TEST_F(LinkSocketTest, CanConnectAgainWithANewSession) {
   const DeadPort hanging(DeadPort::Manner::kHangs);
   core_->report_close = true;

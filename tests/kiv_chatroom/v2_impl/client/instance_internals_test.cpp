@@ -1,7 +1,9 @@
 // What the public interface cannot provoke or observe.
 #include <json/value.h>
 
+#include "core/basics/ntp_clock.h"
 #include "core/runtime/core_registry.h"
+#include "extension/deployment.h"
 #include "kiv_chatroom/v2_impl/context/api_trace.h"
 #include "kiv_chatroom/v2_impl/context/context.h"
 #include "kiv_chatroom/v2_impl/protocol/requests.h"
@@ -9,6 +11,7 @@
 #include "statistics/events/chatroom_enter_event.h"
 #include "statistics/stat_reporter.h"
 #include "tests/e2e/v2/fixture.h"
+#include "tests/server/statistics_service.h"
 
 namespace kiv_test {
 namespace {
@@ -97,6 +100,29 @@ TEST_F(V2InternalsTest, ReportsEachAttemptToEnter) {
   const Json::Value relogin = report_of_attempt(kSuccess, "success");
   EXPECT_EQ(relogin["action"], "auto_login");
   EXPECT_FALSE(relogin.isMember("process_id"));
+}
+
+TEST_F(V2InternalsTest, ReportsReceivedMessagesWhateverTheirSendersTimes) {
+  StatisticsService statistics;
+  kbase::DeploymentSettings settings;
+  settings.statistics_domains = statistics.Url();
+  kbase::SetDeploymentSettingsForTesting(settings);
+  Instance alice;
+  alice.Enter(Params());
+  ASSERT_TRUE(WaitUntil([] { return NTPClock::GetInstance().GetTimestamp(true) != 0; }));
+  const auto report_of = [&](const char* id, const char* times) {
+    server.PushMessage(kRoomNumber,
+                       PushedText(id, "", {{message_tag::kTime, "1000"}, {39, times}}));
+    return statistics.WaitForEvent(
+        "msgReceive", [&](const Json::Value& event) { return event["clientId"] == id; });
+  };
+
+  const Json::Value timed = report_of("a", R"({"statistics":{"apiCallingTime":5,"sendTime":6}})");
+  const std::pair<const char*, const char*> kExpected[] = {
+      {"v2", "true"},   {"fromAccid", "bob"},   {"toAccid", "alice"}, {"type", "4"},
+      {"roomId", "42"}, {"serverTime", "1000"}, {"sendTime", "6"}};
+  for (const auto& [name, value] : kExpected) EXPECT_EQ(timed[name].asString(), value) << name;
+  EXPECT_FALSE(report_of("b", R"({"statistics":"soon"})").isMember("sendTime"));
 }
 
 TEST_F(V2InternalsTest, TracesACallButReportsItOnlyWhenSwitchedOn) {
