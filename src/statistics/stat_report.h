@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/basics/system_info.h"
 #include "statistics/stat_event.h"
 
 namespace kiv_statistics {
@@ -14,7 +15,7 @@ struct StatReportCommon {
   std::string app_key;
   std::string user_id;
   int32_t platform = 0;
-  std::string sdk_version = "10.10.0.4946";
+  std::string sdk_version = base::core::SystemInfo::GetSDKFileVersion();
   std::string sdk_type = "IM";
   std::string manufacturer;
   std::string model;

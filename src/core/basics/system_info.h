@@ -13,6 +13,8 @@ class SystemInfo : public kbase::Singleton<SystemInfo, 0> {
  public:
   static constexpr int32_t GetSDKVersionNumber() { return 101000; }
   static std::string GetSDKVersion() { return "10.10.0"; }
+  // As logs and statistics give it. The last number is the SDK's, not that of kbase::GetBuildInfo.
+  static std::string GetSDKFileVersion() { return GetSDKVersion() + ".4946"; }
 
   // "KIV/<system>/<maker>/<system version>/<SDK version>/<app key>". Built once: later calls
   // answer the first call's text, whatever their key.

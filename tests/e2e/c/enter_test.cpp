@@ -240,6 +240,7 @@ TEST_F(Entering, AsksTheProvidersAndKeepsSecretsOutOfTheLog) {
   EXPECT_THAT(files[0], MatchesRegex(".*/kiv_chatroom_[0-9]{8}\\([0-9]+\\)\\.log"));
   EXPECT_THAT(ReadFile(files[0]), HasSubstr("InvokeGetLoginTokenCallback get token: ****"));
   log += ReadFile(files[0]);
+  EXPECT_THAT(log, HasSubstr("kiv sdk dll file version: 10.10.0.4946_"));
   for (const std::string& secret :
        std::vector<std::string>{kAppKey, kToken, "fresh-token-77", "cccccccc", "extension-secret",
                                 "own-ext-3", "room-pass", "proxy-password", "tov_qa", session_key,

@@ -39,10 +39,8 @@ std::shared_ptr<service::ChatRoomService> create_room_core_and_services(
   CreateRoomCore(room_id, login.tags.get_string(login_tag::kAppKey));
   LoadRoomServices(room_id);
 
-  const kbase::BuildInfo build = kbase::GetBuildInfo();
-  KLOG_APP("kiv sdk dll file version: {0}_{1}",
-           SystemInfo::GetSDKVersion() + "." + build.build_number,
-           build.commit_id.substr(0, kShortCommitLength));
+  KLOG_APP("kiv sdk dll file version: {0}_{1}", SystemInfo::GetSDKFileVersion(),
+           kbase::GetBuildInfo().commit_id.substr(0, kShortCommitLength));
   KLOG_APP("os version: {0}({1})", kbase::StringPrintf("0x%04X", kbase::GetOSVersionNumber()),
            kbase::GetOSDescription());
 

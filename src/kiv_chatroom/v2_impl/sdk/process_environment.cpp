@@ -28,7 +28,6 @@ using qz_resilix::EMConnectionType;
 using qz_resilix::ResilixEnvironment;
 
 constexpr char kDefaultDataFolder[] = "KIV";
-constexpr char kInterfaceBuildNumber[] = "4946";
 constexpr int64_t kLowDiskSpaceMiB = 1024;
 
 void prepareDataFolder(const std::string& folder) {
@@ -43,7 +42,7 @@ void prepareDataFolder(const std::string& folder) {
 void logStart(const V2KIVInitOption& option, const std::string& folder) {
   KLOG_APP("[V2KIVChatroomSdkExportImpl::init]\n{0}", WriteInitOptionJson(option));
   KLOG_APP("[V2KIVChatroomSdkExportImpl::init] kiv sdk version: {0}",
-           SystemInfo::GetSDKVersion() + "." + kInterfaceBuildNumber);
+           SystemInfo::GetSDKFileVersion());
   // The answer is about the parent of the path given.
   const int64_t freeMiB = kbase::GetFreeDiskSpaceMB(folder + "/log");
   if (freeMiB <= kLowDiskSpaceMiB) {
