@@ -19,7 +19,7 @@ namespace net {
 class KivNetUtil : public kbase::Singleton<KivNetUtil> {
  public:
   KivNetUtil();
-  ~KivNetUtil();
+  ~KivNetUtil() override;
 
   // Starts the network watch. Only the first call on this object does anything.
   void StartNetworkChangeObserver();

@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <new>
 #include <utility>
 
 #include "base/strings/string_number_conversions.h"
@@ -42,29 +41,31 @@ int StatusOfLine(std::string_view line) {
 
 }  // namespace
 
+// No exception may unwind through libcurl. One that a hook meets, such as a body that does not fit
+// in memory or a sink that throws, fails its transfer and not the process.
 struct CurlHttpRequest::Hooks {
-  static size_t OnHeader(char* data, size_t size, size_t count, void* request) {
+  static size_t OnHeader(char* data, size_t size, size_t count, void* request) try {
     static_cast<CurlHttpRequest*>(request)->OnHeaderLine({data, size * count});
     return size * count;
+  } catch (...) {
+    return CURL_WRITEFUNC_ERROR;
   }
 
-  static size_t OnWrite(char* data, size_t size, size_t count, void* request) {
-    try {
-      if (static_cast<CurlHttpRequest*>(request)->OnBodyBytes({data, size * count})) {
-        return size * count;
-      }
-    } catch (const std::bad_alloc&) {
-      // A body that does not fit in memory fails its transfer, not the process.
-    }
+  static size_t OnWrite(char* data, size_t size, size_t count, void* request) try {
+    const bool taken = static_cast<CurlHttpRequest*>(request)->OnBodyBytes({data, size * count});
+    return taken ? size * count : CURL_WRITEFUNC_ERROR;
+  } catch (...) {
     return CURL_WRITEFUNC_ERROR;
   }
 
   static int OnProgress(void* request, curl_off_t download_total, curl_off_t downloaded,
-                        curl_off_t upload_total, curl_off_t uploaded) {
+                        curl_off_t upload_total, curl_off_t uploaded) try {
     static_cast<CurlHttpRequest*>(request)->NotifyProgress(
         static_cast<double>(download_total), static_cast<double>(downloaded),
         static_cast<double>(upload_total), static_cast<double>(uploaded));
     return 0;
+  } catch (...) {
+    return CURLE_ABORTED_BY_CALLBACK;
   }
 };
 

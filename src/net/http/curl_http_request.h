@@ -36,8 +36,8 @@ class CurlHttpRequest : public CurlHttpRequestBase {
     int64_t content_length;  // Of the whole body; -1 when the server did not state it.
     std::string_view bytes;
   };
-  // Called on the transfer thread, whatever the task runner. False ends the transfer with
-  // kTransferSinkRefused.
+  // Called on the transfer thread, whatever the task runner. False, or an exception, ends the
+  // transfer with kTransferSinkRefused.
   using BodySink = std::function<bool(const BodyPiece& piece)>;
 
   CurlHttpRequest(std::string url, CompletionCallback completion, ProgressCallback progress = {},

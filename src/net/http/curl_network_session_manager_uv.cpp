@@ -66,15 +66,15 @@ CurlNetworkSessionManager::~CurlNetworkSessionManager() {
   for (const auto& [socket, watcher] : watchers_) watcher->StopWatching();
 }
 
-void CurlNetworkSessionManager::AddSession(Session session) {
+void CurlNetworkSessionManager::AddSession(const Session& session) {
   if (session) Post([this, session] { DoAddSession(session); });
 }
 
-void CurlNetworkSessionManager::RemoveSession(Session session) {
+void CurlNetworkSessionManager::RemoveSession(const Session& session) {
   if (session) Post([this, session] { DoRemoveSession(session); });
 }
 
-void CurlNetworkSessionManager::CompleteSessionAndRemoveSoon(Session session, int result) {
+void CurlNetworkSessionManager::CompleteSessionAndRemoveSoon(const Session& session, int result) {
   if (session) Post([this, session, result] { DoCompleteSession(session, result); });
 }
 

@@ -27,11 +27,11 @@ class CurlNetworkSessionManager : public kbase::SupportWeakCallback {
   ~CurlNetworkSessionManager() override;
 
   // Ignores a session that is already queued or running.
-  void AddSession(Session session);
+  void AddSession(const Session& session);
   // Closes a running session with its result as it stands; leaves a queued one alone.
-  void RemoveSession(Session session);
+  void RemoveSession(const Session& session);
   // Completes a running or queued session with this result.
-  void CompleteSessionAndRemoveSoon(Session session, int result);
+  void CompleteSessionAndRemoveSoon(const Session& session, int result);
 
  private:
   class CurlWatcher;

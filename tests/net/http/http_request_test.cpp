@@ -165,6 +165,14 @@ TEST_F(HttpRequest, StreamsABodyToASinkThatMayEndTheTransfer) {
   }
 }
 
+TEST_F(HttpRequest, ASinkThatThrowsFailsOnlyItsTransfer) {
+  server_.Handle("/body", {.body = "text"});
+  const Request request = Make(server_.Url("/body"));
+  request->SetBodySink([](const auto&) -> bool { throw std::runtime_error("disk"); });
+  EXPECT_EQ(Run(request).result, kTransferSinkRefused);
+  EXPECT_EQ(Run(Make(server_.Url("/body"))).body, "text");
+}
+
 class Https : public HttpFixture {
  protected:
   void SetUp() override {
