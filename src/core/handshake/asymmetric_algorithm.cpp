@@ -4,13 +4,13 @@
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
 #include <openssl/ec.h>
-#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
 #include <openssl/rsa.h>
 
 #include <algorithm>
 
+#include "extension/encrypt/error_queue_guard.h"
 #include "extension/encrypt/openssl_context.h"
 
 namespace base::core {
@@ -27,12 +27,6 @@ const unsigned char* AsBytes(std::string_view text) {
 unsigned char* AsWritableBytes(std::string& text) {
   return reinterpret_cast<unsigned char*>(text.data());
 }
-
-// The thread's OpenSSL error queue may be the host's, so our failures do not stay in it.
-struct ErrorQueueGuard {
-  ErrorQueueGuard() { ERR_set_mark(); }
-  ~ErrorQueueGuard() { ERR_pop_to_mark(); }
-};
 
 // Null unless the text, after an optional "0x", begins with a hexadecimal digit.
 BigNumber ReadHexNumber(const std::string& text) {
@@ -91,7 +85,7 @@ class ASymmetricEncryptAlgorithm_RSA final : public IASymmetricEncryptAlgorithm 
 
   std::optional<std::string> Encrypt(const AsymmetricKeyConf& key,
                                      std::string_view plain) const override {
-    const ErrorQueueGuard guard;
+    const kbase::ErrorQueueGuard guard;
     const BigNumber modulus = ReadHexNumber(key.module);
     const BigNumber exponent = ReadHexNumber(key.key2);
     if (!modulus || !exponent) return std::nullopt;
@@ -139,7 +133,7 @@ class ASymmetricEncryptAlgorithm_SM2 final : public IASymmetricEncryptAlgorithm 
  public:
   std::optional<std::string> Encrypt(const AsymmetricKeyConf& key,
                                      std::string_view plain) const override {
-    const ErrorQueueGuard guard;
+    const kbase::ErrorQueueGuard guard;
     const auto point = EncodePoint(ReadHexNumber(key.module), ReadHexNumber(key.key2));
     const ParamBuilder builder(OSSL_PARAM_BLD_new());
     if (!point || !builder ||

@@ -24,56 +24,56 @@ HandshakeManager::HandshakeManager()
 bool HandshakeManager::SendHandshake(const LinkSender& sender, uint8_t link_service_id,
                                      const std::string& app_key, const LinkFrame& frame,
                                      const kbase::Marshallable& body) const {
-  const auto config = GlobalConfig::GetInstance();
-  const uint8_t command =
-      config->handShakeType == 0 ? link_command::kHandshake : link_command::kSessionKey;
-  std::optional<std::string> content = SealContent(command, frame, body);
-  if (!content) {
+  kbase::PackBuffer buffer;
+  LinkPacker packer(buffer);
+  frame.marshal(packer);
+  body.marshal(packer);
+  const std::string_view packet = packer.RewriteLength();
+
+  const bool sent = asymmetric_ && symmetric_ &&
+                    (GlobalConfig::GetInstance()->handShakeType == 0
+                         ? SendHandshakeRequest(sender, link_service_id, app_key, packet)
+                         : SendSessionKeyRequest(sender, link_service_id, packet));
+  if (!sent) {
     KLOG_ERR("[link] cannot make a handshake, algorithms: {0}/{1}, key version: {2}",
              asymmetric_index_, symmetric_index_, server_key_.version);
-    return false;
   }
-
-  const auto send = [&](EncrpytedContentReqeust& request) {
-    request.key_version = server_key_.version;
-    request.content = std::move(*content);
-    LinkFrame handshake_frame(link_service_id, command);
-    sender.Send(handshake_frame, request);
-  };
-  if (command == link_command::kHandshake) {
-    HandshakeReqeust request;
-    request.asymmetric_index = asymmetric_index_;
-    request.symmetric_index = symmetric_index_;
-    request.dedicated_cluster = config->specialFlag;
-    request.app_key = app_key;
-    send(request);
-  } else {
-    GetSessionKeyReqeust request;
-    send(request);
-  }
-  return true;
+  return sent;
 }
 
-std::optional<std::string> HandshakeManager::SealContent(uint8_t command, const LinkFrame& frame,
-                                                         const kbase::Marshallable& body) const {
-  if (!asymmetric_ || !symmetric_) return std::nullopt;
+bool HandshakeManager::SendHandshakeRequest(const LinkSender& sender, uint8_t link_service_id,
+                                            const std::string& app_key,
+                                            std::string_view packet) const {
+  SymmetricKeyReqeust session_key;
+  session_key.key = symmetric_->GetKey();
+  HandshakeReqeust request;
+  request.asymmetric_index = asymmetric_index_;
+  request.symmetric_index = symmetric_index_;
+  request.dedicated_cluster = GlobalConfig::GetInstance()->specialFlag;
+  request.app_key = app_key;
+  return SealAndSend(sender, {link_service_id, link_command::kHandshake}, request,
+                     kbase::MarshalToString(session_key).append(packet));
+}
 
-  kbase::PackBuffer content_buffer;
-  kbase::Pack content(content_buffer);
-  if (command == link_command::kHandshake) {
-    SymmetricKeyReqeust session_key;
-    session_key.key = symmetric_->GetKey();
-    session_key.marshal(content);
-  } else {
-    content.push_varstr(symmetric_->GetKey());
-  }
+bool HandshakeManager::SendSessionKeyRequest(const LinkSender& sender, uint8_t link_service_id,
+                                             std::string_view packet) const {
+  kbase::PackBuffer buffer;
+  kbase::Pack content(buffer);
+  content.push_varstr(symmetric_->GetKey()).push(packet);
+  GetSessionKeyReqeust request;
+  return SealAndSend(sender, {link_service_id, link_command::kSessionKey}, request,
+                     content.bytes());
+}
 
-  kbase::PackBuffer packet_buffer;
-  LinkPacker packet(packet_buffer);
-  frame.marshal(packet);
-  body.marshal(packet);
-  content.push(packet.RewriteLength());
-  return asymmetric_->Encrypt(server_key_, content.bytes());
+bool HandshakeManager::SealAndSend(const LinkSender& sender, LinkFrame frame,
+                                   EncrpytedContentReqeust& request,
+                                   std::string_view content) const {
+  std::optional<std::string> sealed = asymmetric_->Encrypt(server_key_, content);
+  if (!sealed) return false;
+  request.key_version = server_key_.version;
+  request.content = std::move(*sealed);
+  sender.Send(frame, request);
+  return true;
 }
 
 void HandshakeManager::OnKeyUpdate(const kbase::Unpack& body, int command) const {

@@ -15,6 +15,8 @@
 
 namespace base::core {
 
+struct EncrpytedContentReqeust;
+
 // The security of one TCP connection. The handshake is a single packet that gives the server the
 // session key together with the first real packet; everything after it is enciphered, both ways.
 //
@@ -43,9 +45,14 @@ class HandshakeManager {
   bool OpenNext(std::string* plain);
 
  private:
-  // The session key and the packet, enciphered for the server.
-  std::optional<std::string> SealContent(uint8_t command, const LinkFrame& frame,
-                                         const kbase::Marshallable& body) const;
+  // The two forms of handshake. `packet` is the first packet as it would go on the wire.
+  bool SendHandshakeRequest(const LinkSender& sender, uint8_t link_service_id,
+                            const std::string& app_key, std::string_view packet) const;
+  bool SendSessionKeyRequest(const LinkSender& sender, uint8_t link_service_id,
+                             std::string_view packet) const;
+  // Sends `request` with `content` enciphered for the server.
+  bool SealAndSend(const LinkSender& sender, LinkFrame frame, EncrpytedContentReqeust& request,
+                   std::string_view content) const;
 
   const ASymmetricEncryptAlgorithmIndex asymmetric_index_;
   const SymmetricEncryptAlgorithmIndex symmetric_index_;

@@ -91,7 +91,7 @@ class LinkSocket final : public ILinkSocket, public std::enable_shared_from_this
 
   // Sending and receiving: link_socket_traffic.cpp.
   bool SendInsideHandshake(const LinkFrame& frame, const kbase::Marshallable& body);
-  void WriteHandshake(std::string packet);
+  void WriteHandshake(const std::string& packet);
   void WritePacket(std::string packet);
   void Flush();
   void OnReceived(std::string bytes);

@@ -51,7 +51,7 @@ bool LinkSocket::SendInsideHandshake(const LinkFrame& frame, const kbase::Marsha
   return false;
 }
 
-void LinkSocket::WriteHandshake(std::string packet) {
+void LinkSocket::WriteHandshake(const std::string& packet) {
   if (closed_) return;
   NoteSending();
   send_buffer_.Append(packet);
