@@ -91,6 +91,9 @@ struct CoreOwnerCallbacks {
   std::function<int(std::shared_ptr<IKivCore>, const LinkFrame&)> packet_filter;
   // Whether closing the link on purpose is reported like losing it.
   bool report_disconnect_on_close = false;
+  // Whether a request that finds no link fails at once, on the sending thread, like those that the
+  // link's end has failed. Otherwise it waits for its time-out.
+  bool fail_requests_without_link = false;
 };
 
 }  // namespace base::core

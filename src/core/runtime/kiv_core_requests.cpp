@@ -56,6 +56,11 @@ void KivCore_Impl::SendWaitablePacket(LinkFrame& frame, const kbase::Marshallabl
     // Unless a lost link has answered the request already, the exception is its answer.
     if (waiting_requests_.Take(request)) throw;
   }
+  // A link that is still there will find the request filed when it goes.
+  if (callbacks_.fail_requests_without_link && !GetLinkService() &&
+      waiting_requests_.Take(request)) {
+    FailRequests({request});
+  }
 }
 
 void KivCore_Impl::SendRawPacket(LinkFrame& frame, const kbase::Marshallable& body) {

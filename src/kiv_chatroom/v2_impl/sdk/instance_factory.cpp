@@ -23,6 +23,7 @@ std::shared_ptr<IKivCore> createCore(uint32_t instanceId) {
     addInstanceThreads(instanceId, threads);
   };
   callbacks.report_disconnect_on_close = true;
+  callbacks.fail_requests_without_link = true;
   return base::core::CreateKivCore(CoreLine::kInstance, instanceId,
                                    "chatroom_core_" + std::to_string(instanceId),
                                    std::move(callbacks));

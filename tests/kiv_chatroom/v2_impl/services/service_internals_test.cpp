@@ -2,6 +2,7 @@
 #include <json/value.h>
 
 #include "core/basics/global_config.h"
+#include "core/runtime/core_registry.h"
 #include "statistics/stat_reporter.h"
 #include "tests/e2e/v2/service_fixture.h"
 
@@ -24,6 +25,13 @@ TEST_F(V2ServiceInternalsTest, SilenceIsATimeOutAndALateReplyChangesNothing) {
   server.HandleAsUsual(server.Expect(kV2RoomService, room_command::kQueueDrop));
   server.HandleAsUsual(server.Expect(kV2RoomService, room_command::kSendMessage));
   Settle();
+}
+
+// The status follows the link a moment later, and the instance may end before any time-out.
+TEST_F(V2ServiceInternalsTest, ARequestThatJustMissesTheLinkFailsAtOnce) {
+  base::core::GetKivCore(base::core::CoreLine::kInstance, 0)->DestroyLinkService();
+  alice.queue().queueDrop(record, record);
+  EXPECT_EQ(answers.Pop(kPatience / 2), "192003 36 24");
 }
 
 TEST_F(V2ServiceInternalsTest, ReportsEachSendWithItsOutcome) {
