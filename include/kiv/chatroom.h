@@ -64,8 +64,9 @@
  *
  * Login, for the anonymous and the independent enter
  *   "app_key", "accid", "token"  texts
- *   "address"        array of "host:port" or "[IPv6 address]:port", or its JSON text; tried in
- * order "app_data_path"  text    the folder for logs and keys. A name without "/" is a folder in
+ *   "address"        array of "host:port" or "[IPv6 address]:port", or its JSON text. They are
+ *                            tried in order.
+ *   "app_data_path"  text    the folder for logs and keys. A name without "/" is a folder in
  *                            $XDG_DATA_HOME. Only the first enter after kiv_chatroom_init reads it.
  *   "log_level"      number  a kiv_chatroom_log_level; also read by the first enter only
  *

@@ -8,7 +8,7 @@
 #include "core/basics/link_frame.h"
 #include "core/runtime/core_registry.h"
 #include "extension/log/log.h"
-#include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service.h"
+#include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service_interface.h"
 #include "kiv_chatroom/kiv_chatroom_service/protocol.h"
 
 namespace kiv_chatroom::service {
@@ -29,35 +29,24 @@ RoomMap& Rooms() {
   return *rooms;
 }
 
-int FilterPacketBeforeLogin(std::shared_ptr<IKivCore> core, const base::core::LinkFrame& frame) {
+int FilterPacketBeforeLogin(const std::shared_ptr<IKivCore>& core,
+                            const base::core::LinkFrame& frame) {
   if (core->IsLoggedIn() || frame.service_id == service_id::kChatRoom) return code::kSuccess;
   KLOG_WAR("Warning: Packet Ignored SID {0} CID {1} Before Being Logined", frame.service_id,
            frame.command_id);
   return code::kNotLoggedIn;
 }
 
-// The reports of all rooms count together.
-void OnSwitchLinkAddress(std::shared_ptr<IKivCore> core, bool force) {
-  constexpr int kReportsPerSwitch = 3;
-  static std::atomic<int> reports = 0;
-  const auto room = GetService<ChatRoomService>(core);
-  if (!room) return;
-  if (++reports % kReportsPerSwitch == 0 || force) {
-    room->NextLinkServer();
-    reports = 0;
-  }
-}
-
 void OnCoreConnectLinkResult(IAsynCallbackParam* param) {
   const auto& result = dynamic_cast<base::core::ConnectLinkCoreCallbackParam&>(*param);
-  if (const auto room = GetService<ChatRoomService>(result.core.lock())) {
+  if (const auto room = GetService<IChatRoomService>(result.core.lock())) {
     room->OnConnectLink(result.connected);
   }
 }
 
 void OnCoreHeartPingTimeout(IAsynCallbackParam* param) {
   const auto& ping = dynamic_cast<base::core::SendPingTimeOutCoreCallbackParam&>(*param);
-  if (const auto room = GetService<ChatRoomService>(ping.core.lock())) {
+  if (const auto room = GetService<IChatRoomService>(ping.core.lock())) {
     room->OnHeartPingTimeout({ping.link_address, ping.port, room->room_id(), ping.max_timeout_count,
                               ping.current_timeout_count});
   }
@@ -116,6 +105,17 @@ int64_t GetRoomIDByCoreID(CoreId core_id) {
 bool IsValidCoreID(CoreId core_id) { return core_id >= 1 && core_id <= base::core::kMaxRoomCores; }
 
 bool IsRoomCore(int64_t room_id, const IKivCore& core) { return GetCore(room_id).get() == &core; }
+
+void OnSwitchLinkAddress(const std::shared_ptr<IKivCore>& core, bool force) {
+  constexpr int kReportsPerSwitch = 3;
+  static std::atomic<int> reports = 0;
+  const auto room = GetService<IChatRoomService>(core);
+  if (!room) return;
+  if (++reports % kReportsPerSwitch == 0 || force) {
+    room->NextLinkServer();
+    reports = 0;
+  }
+}
 
 void RetireCore(int64_t room_id, const IKivCore& core) {
   std::lock_guard lock(Rooms().mutex);

@@ -30,6 +30,10 @@ bool IsValidCoreID(CoreId core_id);
 // False once the room has been left, also when it has since been entered again with another core.
 bool IsRoomCore(int64_t room_id, const IKivCore& core);
 
+// A link's report that its address is failing. Every third report, whichever rooms they come from,
+// and every forced one drops the reporting room's current address.
+void OnSwitchLinkAddress(const std::shared_ptr<IKivCore>& core, bool force);
+
 // Takes the core from its room. Does nothing unless it is the room's core.
 void RetireCore(int64_t room_id, const IKivCore& core);
 

@@ -11,6 +11,11 @@ std::shared_ptr<IKivCore> RoomService::GetRoomCore() const {
   return core && IsRoomCore(room_id_, *core) ? core : nullptr;
 }
 
+bool RoomService::IsLoggedIn() const {
+  const auto core = GetCore();
+  return core && core->IsLoggedIn();
+}
+
 bool RoomService::OnPacket(const LinkFrame& frame, const kbase::Unpack& body) {
   return HandlePacket(frame, body) != kOnPacketCommandNotSupport;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/basics/link_frame.h"
+#include "core/basics/pack.h"
 #include "core/runtime/kiv_core.h"
 #include "kiv_chatroom/kiv_chatroom_service/protocol.h"
 #include "kiv_chatroom/kiv_chatroom_service/result.h"
@@ -23,6 +24,8 @@ class RoomService : public base::core::IService, public std::enable_shared_from_
 
   // Null once the room has been left.
   std::shared_ptr<base::core::IKivCore> GetRoomCore() const;
+
+  bool IsLoggedIn() const;
 
   // Handles a packet that no request waits for. Answers an OnPacketResult or the packet's code.
   virtual int HandlePacket(const LinkFrame& frame, const kbase::Unpack& body) = 0;
@@ -69,7 +72,9 @@ class RoomService : public base::core::IService, public std::enable_shared_from_
   Result ReadResult(const LinkFrame& frame, const kbase::Unpack& body, Result result = {}) const {
     result.room_id = room_id_;
     result.code = static_cast<int>(frame.result_code);
-    if (result.code == code::kSuccess) result.unmarshal(body);
+    if constexpr (requires { result.unmarshal(body); }) {
+      if (result.code == code::kSuccess) result.unmarshal(body);
+    }
     return result;
   }
 

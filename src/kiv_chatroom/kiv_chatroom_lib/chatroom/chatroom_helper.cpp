@@ -128,18 +128,21 @@ std::optional<Property> ParseRecord(std::string_view text, Fields fields) {
   });
 }
 
+Property message_to_property(const Json::Value& json, bool location_enabled) {
+  Property message;
+  ReadFields(kSentMessageFields, json, message);
+  if (location_enabled) {
+    KLOG_PRO("[message_to_property] location info is enabled, fill the location data to property.");
+    ReadFields(kMessageLocationFields, json, message);
+  }
+  return message;
+}
+
 }  // namespace
 
 std::optional<Property> parse_message_json(std::string_view text, bool location_enabled) {
   return TryParse(text, [location_enabled](const Json::Value& json) {
-    Property message;
-    ReadFields(kSentMessageFields, json, message);
-    if (location_enabled) {
-      KLOG_PRO(
-          "[message_to_property] location info is enabled, fill the location data to property.");
-      ReadFields(kMessageLocationFields, json, message);
-    }
-    return message;
+    return message_to_property(json, location_enabled);
   });
 }
 

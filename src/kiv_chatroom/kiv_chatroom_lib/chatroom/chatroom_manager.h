@@ -12,7 +12,7 @@
 #include "core/basics/guarded.h"
 #include "kiv/chatroom.h"
 #include "kiv_chatroom/kiv_chatroom_lib/chatroom/anonymous_account.h"
-#include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service.h"
+#include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service_interface.h"
 #include "kiv_chatroom/kiv_chatroom_service/service_loader.h"
 
 namespace Json {
@@ -38,7 +38,7 @@ using Completion = std::function<void(const RequestOutcome&)>;
 // core thread, where the On... handlers run too. Never destroyed.
 class ChatRoomManager {
  public:
-  using Room = service::ChatRoomService;
+  using Room = service::IChatRoomService;
   using Text = std::string_view;
 
   static ChatRoomManager& GetInstance();
@@ -59,6 +59,15 @@ class ChatRoomManager {
   void OnEnterCallback(Room& room, const service::EnterChatRoomParam& progress);
   static void OnExitCallback(Room& room, const service::ExitChatRoomParam& exit);
   static void OnLinkCondition(int64_t room_id, kiv_chatroom_link_condition condition);
+
+  // Asking the application for what a login sends (chatroom_manager_providers.cpp), on the core
+  // thread. Each replaces its last argument and answers true when the application gives a text.
+
+  static bool InvokeGetReloginTokenCallback(std::string& token);
+  static bool InvokeGetLoginTokenCallback(const std::string& app_key, const std::string& account,
+                                          std::string& token);
+  static bool InvokeGetLoginExtensionCallback(const std::string& app_key,
+                                              const std::string& account, std::string& extension);
 
   // Messages (chatroom_manager_messages.cpp)
 
@@ -89,8 +98,8 @@ class ChatRoomManager {
                                   Completion done);
   static void UpdateMyRole(int64_t room_id, Text member, service::Notification notification,
                            Text options, Completion done);
-  static void UpdateTags(int64_t room_id, service::UpdateTagsRequest tags, Completion done);
-  void UpdateLocation(int64_t room_id, service::UpdateLocationRequest location, Completion done);
+  static void UpdateTags(int64_t room_id, service::UpdateTagsParam tags, Completion done);
+  void UpdateLocation(int64_t room_id, service::UpdateLocationParam location, Completion done);
 
   static void QueueOffer(int64_t room_id, std::string key, std::string value, Text options,
                          Completion done);
@@ -115,6 +124,7 @@ class ChatRoomManager {
   std::shared_ptr<base::core::IKivCore> GetEnteredCore(int64_t room_id);
   Json::Value OnLoggedIn(const std::shared_ptr<base::core::IKivCore>& core,
                          const service::EnterChatRoomParam& login);
+  static void OnLinkFailed(int64_t room_id, base::core::IKivCore& core);
   void OnLoginFailed(Room& room, base::core::IKivCore& core, int code);
   bool CountLoginTimeout(int64_t room_id);
 
@@ -130,7 +140,7 @@ class ChatRoomManager {
 
 // The chat-room service of a room that is logged in, or the code that says why there is none.
 struct RoomLookup {
-  std::shared_ptr<service::ChatRoomService> service;
+  std::shared_ptr<service::IChatRoomService> service;
   int code = 0;
 };
 RoomLookup GetCoreAndChatRoomService(int64_t room_id);

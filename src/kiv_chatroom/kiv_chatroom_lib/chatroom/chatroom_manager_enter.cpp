@@ -33,7 +33,7 @@ std::string DeviceIdOrRandom() {
 }
 
 // Null when the room gets no core.
-std::shared_ptr<service::ChatRoomService> create_room_core_and_services(
+std::shared_ptr<service::IChatRoomService> create_room_core_and_services(
     int64_t room_id, const service::ChatRoomLogin& login) {
   constexpr size_t kShortCommitLength = 7;
   CreateRoomCore(room_id, login.tags.get_string(login_tag::kAppKey));
@@ -44,12 +44,12 @@ std::shared_ptr<service::ChatRoomService> create_room_core_and_services(
   KLOG_APP("os version: {0}({1})", kbase::StringPrintf("0x%04X", kbase::GetOSVersionNumber()),
            kbase::GetOSDescription());
 
-  auto room = service::GetService<service::ChatRoomService>(service::GetCore(room_id));
+  auto room = service::GetService<service::IChatRoomService>(service::GetCore(room_id));
   if (!room) KLOG_APP("Chatroom init service error ({0})", room_id);
   return room;
 }
 
-void FinishEnter(service::ChatRoomService& room, service::ChatRoomLogin login) {
+void FinishEnter(service::IChatRoomService& room, service::ChatRoomLogin login) {
   room.GetCore()->SetLoginValue(login.tags.get_string(login_tag::kSession));
   room.Init(std::move(login));
   KLOG_APP("Chatroom init end ({0})", room.room_id());

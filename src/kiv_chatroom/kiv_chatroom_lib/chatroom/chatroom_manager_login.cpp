@@ -18,8 +18,8 @@ namespace {
 namespace code = service::code;
 namespace login_status = base::core::login_status;
 using base::core::IKivCore;
-using service::ChatRoomService;
 using service::EnterStep;
+using service::IChatRoomService;
 using CorePtr = std::shared_ptr<IKivCore>;
 
 constexpr int kLoginTimeoutsPerServer = 3;
@@ -39,8 +39,9 @@ bool PostToCore(const CorePtr& core, std::function<void(const CorePtr&)> task) {
 }
 
 // Null when the core is no longer the room's.
-std::shared_ptr<ChatRoomService> CurrentService(int64_t room_id, const CorePtr& core) {
-  return service::IsRoomCore(room_id, *core) ? service::GetService<ChatRoomService>(core) : nullptr;
+std::shared_ptr<IChatRoomService> CurrentService(int64_t room_id, const CorePtr& core) {
+  return service::IsRoomCore(room_id, *core) ? service::GetService<IChatRoomService>(core)
+                                             : nullptr;
 }
 
 void LoginTask(int64_t room_id, bool relogin, const CorePtr& core) {
@@ -61,6 +62,10 @@ void LoginTask(int64_t room_id, bool relogin, const CorePtr& core) {
   }
 }
 
+void LogEnterFailure(int64_t room_id, int failure, EnterStep step) {
+  KLOG_APP("Room({0}) enter failed, error code:{1}, step:{2}", room_id, failure, step);
+}
+
 void StopRetrying(int64_t room_id, IKivCore& core) {
   NetworkCheck().StopCheck(room_id);
   core.SetAutoRelogin(false);
@@ -73,14 +78,16 @@ void EndRoom(int64_t room_id, IKivCore& core) {
   service::RetireCore(room_id, core);
 }
 
+void ReleaseRoom(int64_t room_id) {
+  service::ReleaseCore(room_id);
+  KLOG_APP(
+      "------------------------------------------kiv ChatRoom({0}): "
+      "exit------------------------------------------",
+      room_id);
+}
+
 void PostReleaseRoom(int64_t room_id) {
-  kbase::ThreadManager::PostTask(service::kMiscThread, [room_id] {
-    service::ReleaseCore(room_id);
-    KLOG_APP(
-        "------------------------------------------kiv ChatRoom({0}): "
-        "exit------------------------------------------",
-        room_id);
-  });
+  kbase::ThreadManager::PostTask(service::kMiscThread, [room_id] { ReleaseRoom(room_id); });
 }
 
 void ExitTask(int64_t room_id, const CorePtr& core) {
@@ -121,17 +128,20 @@ void ChatRoomManager::OnEnterCallback(Room& room, const service::EnterChatRoomPa
   int reported_code = progress.code;
   Json::Value result;
 
-  if (progress.code != code::kSuccess) {
-    const bool link_failed = progress.step == EnterStep::kConnected;
-    if (link_failed) reported_code = code::kConnectFailed;
-    core->SetLoginStatus(login_status::kLoggedOut);
-    KLOG_APP("Room({0}) enter failed, error code:{1}, step:{2}", room_id, reported_code,
-             progress.step);
-    OnLoginFailed(room, *core, reported_code);
-  } else if (progress.step == EnterStep::kConnected) {
-    OnLinkCondition(room_id, KIV_CHATROOM_LINK_CONNECTED);
+  const bool succeeded = progress.code == code::kSuccess;
+  if (progress.step == EnterStep::kConnected) {
+    if (succeeded) {
+      OnLinkCondition(room_id, KIV_CHATROOM_LINK_CONNECTED);
+    } else {
+      reported_code = code::kConnectFailed;
+      OnLinkFailed(room_id, *core);
+    }
   } else if (progress.step == EnterStep::kLogin) {
-    result = OnLoggedIn(core, progress);
+    if (succeeded) {
+      result = OnLoggedIn(core, progress);
+    } else {
+      OnLoginFailed(room, *core, progress.code);
+    }
   }
   App().enter(room_id, static_cast<int>(progress.step), reported_code,
               kbase::ToStyledJson(result).c_str(), nullptr);
@@ -148,7 +158,7 @@ Json::Value ChatRoomManager::OnLoggedIn(const CorePtr& core,
   core->SetAutoRelogin(true);
   login_timeouts_.Update([&](auto& counts) { counts.erase(login.room_id); });
 
-  if (const auto misc = service::GetService<service::MiscService>(core)) {
+  if (const auto misc = service::GetService<service::IMiscService>(core)) {
     misc->FetchServerTimeIfWanted();
     misc->InitCache({}, nullptr);
     misc->SetUploadSDKLogCallback(MiscManager::OnUploadSDKLogPush);
@@ -160,8 +170,17 @@ Json::Value ChatRoomManager::OnLoggedIn(const CorePtr& core,
   return result;
 }
 
+void ChatRoomManager::OnLinkFailed(int64_t room_id, IKivCore& core) {
+  StopRetrying(room_id, core);
+  core.SetLoginStatus(login_status::kLoggedOut);
+  OnLinkCondition(room_id, KIV_CHATROOM_LINK_FAILED);
+  LogEnterFailure(room_id, code::kConnectFailed, EnterStep::kConnected);
+}
+
 void ChatRoomManager::OnLoginFailed(Room& room, IKivCore& core, int failure) {
   const int64_t room_id = room.room_id();
+  core.SetLoginStatus(login_status::kLoggedOut);
+  LogEnterFailure(room_id, failure, EnterStep::kLogin);
   if (failure == code::kTimeout) {
     if (CountLoginTimeout(room_id)) {
       StopRetrying(room_id, core);
@@ -203,8 +222,9 @@ void ChatRoomManager::Exit(int64_t room_id) {
 
 // Posted, because the services are unloaded there and this is called from within one of them.
 void ChatRoomManager::OnExitCallback(Room& room, const service::ExitChatRoomParam& exit) {
-  if (const CorePtr core = room.GetRoomCore())
+  if (const CorePtr core = room.GetRoomCore()) {
     PostToCore(core, std::bind_front(OnExitResult, exit));
+  }
 }
 
 }  // namespace kiv_chatroom

@@ -51,9 +51,8 @@ std::shared_ptr<StatEventMsgReceive> StartReceiveEvent(const Property& message) 
 
 void FinishReceiveEvent(std::shared_ptr<StatEventMsgReceive> event, const Property& message) {
   KLOG_PRO(
-      "[ChatRoomManager] On receive message callback, room id: {0}, from account: {1}, msg id: "
-      "{2}, "
-      "msg time: {3}, msg type: {4}, cb_duration: {5}",
+      "[ChatRoomManager] On receive message callback, room id: {0}, from account: {1}, "
+      "msg id: {2}, msg time: {3}, msg type: {4}, cb_duration: {5}",
       event->room_id, event->from_account, event->client_id, event->server_time,
       message.get_int32(message_tag::kType), ServerTime() - event->callback_time);
   GetStatReporter().FinishEvent(std::move(event));
@@ -97,7 +96,7 @@ void ChatRoomManager::OnReceiveMsgCallback(Room& room,
 
   if (message.get_int32(message_tag::kNeedAck) == 1) {
     KLOG_APP("Receive high priority msg, sending ack.");
-    room.HighPriorityMsgAck(message.get_string(message_tag::kClientId));
+    room.AckHighPriorityMsg(message.get_string(message_tag::kClientId));
   }
 
   if (event) event->callback_time = ServerTime();

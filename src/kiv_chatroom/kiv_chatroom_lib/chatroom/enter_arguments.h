@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "extension/log/log.h"
-#include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service.h"
+#include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service_interface.h"
 
 namespace kiv_chatroom {
 

@@ -5,7 +5,6 @@
 #include "extension/file/app_data.h"
 #include "extension/log/log.h"
 #include "kiv_chatroom/kiv_chatroom_lib/chatroom/chatroom_manager.h"
-#include "kiv_chatroom/kiv_chatroom_lib/chatroom/login_providers.h"
 #include "kiv_chatroom/kiv_chatroom_lib/chatroom/trigger_for_check_network.h"
 #include "kiv_chatroom/kiv_chatroom_service/misc/misc_service.h"
 #include "kiv_chatroom/kiv_chatroom_service/room_cores.h"
@@ -17,29 +16,30 @@ namespace {
 // An idle link is the best moment to time a round trip. Answers whether the heartbeat may go.
 bool FetchServerTimeHook(int64_t room_id) {
   const auto core = service::GetCore(room_id);
-  if (const auto misc = service::GetService<service::MiscService>(core)) {
+  if (const auto misc = service::GetService<service::IMiscService>(core)) {
     misc->FetchServerTimeIfWanted();
   }
   return core != nullptr;
 }
 
-// The service holds its callbacks, so they may refer to it.
-service::ChatRoomCallbacks MakeCallbacks(service::ChatRoomService& room) {
-  ChatRoomManager* const manager = &ChatRoomManager::GetInstance();
-  return {
-      .enter = std::bind_front(&ChatRoomManager::OnEnterCallback, manager, std::ref(room)),
-      .exit = std::bind_front(&ChatRoomManager::OnExitCallback, std::ref(room)),
-      .send_msg_ack = std::bind_front(&ChatRoomManager::OnSendMsgAckCallback, std::ref(room)),
-      .receive_msg = std::bind_front(&ChatRoomManager::OnReceiveMsgCallback, std::ref(room)),
-      .receive_msgs = ChatRoomManager::OnReceiveMsgsCallback,
-      .tags_changed = ChatRoomManager::OnTagsChangedCallback,
-      .login_token =
-          [](const std::string& app_key, const std::string& account, std::string& token) {
-            InvokeGetReloginTokenCallback(token);
-            InvokeGetLoginTokenCallback(app_key, account, token);
-          },
-      .login_extension = InvokeGetLoginExtensionCallback,
-  };
+// Both providers are asked, and the second one's answer wins.
+void ProvideLoginToken(const std::string& app_key, const std::string& account, std::string& token) {
+  ChatRoomManager::InvokeGetReloginTokenCallback(token);
+  ChatRoomManager::InvokeGetLoginTokenCallback(app_key, account, token);
+}
+
+// The service holds its callbacks, so they may refer to it. Ping time-outs need none: the link
+// gives itself up after the last.
+void ConnectToManager(service::IChatRoomService& room) {
+  using Manager = ChatRoomManager;
+  room.SetExitCallback(std::bind_front(Manager::OnExitCallback, std::ref(room)));
+  room.SetEnterCallback(
+      std::bind_front(&Manager::OnEnterCallback, &Manager::GetInstance(), std::ref(room)));
+  room.SetSendMsgAckCallback(std::bind_front(Manager::OnSendMsgAckCallback, std::ref(room)));
+  room.SetReceiveMsgCallback(std::bind_front(Manager::OnReceiveMsgCallback, std::ref(room)));
+  room.SetReceiveMsgsCallback(Manager::OnReceiveMsgsCallback);
+  room.SetTagsChangedCallback(Manager::OnTagsChangedCallback);
+  room.SetLoginProviders(ProvideLoginToken, Manager::InvokeGetLoginExtensionCallback);
 }
 
 }  // namespace
@@ -68,8 +68,8 @@ void LoadRoomServices(int64_t room_id) {
   }
 
   service::LoadServices(room_id);
-  if (const auto room = service::GetService<service::ChatRoomService>(core)) {
-    room->SetCallbacks(MakeCallbacks(*room));
+  if (const auto room = service::GetService<service::IChatRoomService>(core)) {
+    ConnectToManager(*room);
   } else {
     KLOG_ERR("Load Kiv Load Chatroom({0}) Services Error", room_id);
   }

@@ -42,7 +42,7 @@ void TriggerForCheckNetwork::StartCheck(int64_t room_id) {
     return;
   }
   const CheckPtr& check = checks_[room_id] = std::make_shared<Check>(Check{room_id, core, delays_});
-  Schedule(check, &TriggerForCheckNetwork::OnCheckNetworkTimeout, check->delays.check_ms);
+  StartCheckTimer(check);
 }
 
 void TriggerForCheckNetwork::StopCheck(int64_t room_id) {
@@ -77,6 +77,10 @@ void TriggerForCheckNetwork::Schedule(const CheckPtr& check, Step step, int64_t 
       delay_ms);
 }
 
+void TriggerForCheckNetwork::StartCheckTimer(const CheckPtr& check) {
+  Schedule(check, &TriggerForCheckNetwork::OnCheckNetworkTimeout, check->delays.check_ms);
+}
+
 void TriggerForCheckNetwork::OnCheckNetworkTimeout(const CheckPtr& check, IKivCore& core) {
   if (const int32_t status = core.GetLoginStatus();
       status != base::core::login_status::kLoggedOut) {
@@ -89,17 +93,21 @@ void TriggerForCheckNetwork::OnCheckNetworkTimeout(const CheckPtr& check, IKivCo
   } else {
     KLOG_APP("Check network result: dead, waiting for next check (room {0})", check->room_id);
   }
-  Schedule(check, &TriggerForCheckNetwork::OnCheckNetworkTimeout, check->delays.check_ms);
+  StartCheckTimer(check);
 }
 
 void TriggerForCheckNetwork::ReloginNow(const CheckPtr& check, IKivCore& core) {
   if (!LoginManager::ShouldRaiseRelogin(check->room_id)) return;
   LoginManager::PreReloginOrExit(check->room_id, service::ChatRoomExitReason::kRetry);
+  DoReloginAfterLogout(check->room_id, core);
+}
+
+void TriggerForCheckNetwork::DoReloginAfterLogout(int64_t room_id, const IKivCore& core) {
   KLOG_APP(
       "------------------------------------------kiv ChatRoom({0} core id {1}): "
       "relogin------------------------------------------",
-      check->room_id, core.GetCoreId());
-  ChatRoomManager::GetInstance().StartLogin(check->room_id, /*relogin=*/true);
+      room_id, core.GetCoreId());
+  ChatRoomManager::GetInstance().StartLogin(room_id, /*relogin=*/true);
 }
 
 }  // namespace kiv_chatroom

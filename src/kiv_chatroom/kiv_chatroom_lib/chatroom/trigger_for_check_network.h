@@ -44,8 +44,10 @@ class TriggerForCheckNetwork {
 
   void OnLinkLost(int64_t room_id);
   void Schedule(const CheckPtr& check, Step step, int64_t delay_ms);
+  void StartCheckTimer(const CheckPtr& check);
   void OnCheckNetworkTimeout(const CheckPtr& check, base::core::IKivCore& core);
   void ReloginNow(const CheckPtr& check, base::core::IKivCore& core);
+  static void DoReloginAfterLogout(int64_t room_id, const base::core::IKivCore& core);
 
   mutable std::recursive_mutex mutex_;
   std::map<int64_t, CheckPtr> checks_;

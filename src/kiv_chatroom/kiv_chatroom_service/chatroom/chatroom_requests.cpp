@@ -113,8 +113,9 @@ void QueueBatchUpdateRequest::marshal(kbase::Pack& pack) const {
   if (elements.empty()) return;
   pack.push_varint(static_cast<uint32_t>(elements.size()));
   // Each text goes as far as its first zero byte.
-  for (const auto& [key, value] : elements)
+  for (const auto& [key, value] : elements) {
     pack.push_varstr(key.c_str()).push_varstr(value.c_str());
+  }
   notification.marshal(pack);
 }
 

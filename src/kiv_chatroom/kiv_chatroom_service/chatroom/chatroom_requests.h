@@ -37,6 +37,8 @@ using ChatRoomCloseRequest = TextRequest;           // The extension of the noti
 using QueryMembersCountByTagRequest = TextRequest;  // The tag.
 using QueuePollRequest = TextRequest;               // The key; empty for the first element.
 
+using ChatRoomMsgRequest = Property;
+
 struct ChatRoomAuthRequest {
   void marshal(kbase::Pack& pack) const;
 
@@ -44,20 +46,24 @@ struct ChatRoomAuthRequest {
   Property client;
 };
 
-struct ChatRoomGetMembersRequest {
-  void marshal(kbase::Pack& pack) const;
-
+struct ChatRoomGetMembersParameters {
   uint8_t type = 0;
   uint64_t offset = 0;
   uint32_t limit = 0;
 };
 
-struct ChatRoomGetMembersByTagRequest {
+struct ChatRoomGetMembersRequest : ChatRoomGetMembersParameters {
   void marshal(kbase::Pack& pack) const;
+};
 
+struct ChatRoomGetMembersByTagParameters {
   std::string tag;
   uint64_t offset = 0;
   uint32_t limit = 0;
+};
+
+struct ChatRoomGetMembersByTagRequest : ChatRoomGetMembersByTagParameters {
+  void marshal(kbase::Pack& pack) const;
 };
 
 struct ChatRoomGetTheMembersRequest {
@@ -83,14 +89,16 @@ struct ChatRoomGetMsgHistoryByTagsRequest {
   uint64_t end = 0;
 };
 
-struct ChatRoomSetMemberAttributeRequest {
-  void marshal(kbase::Pack& pack) const;
-
+struct ChatRoomSetMemberAttributeParameters {
   std::string account;
   uint32_t attribute = 0;
   bool set = false;
   uint32_t value = 0;  // The C interface has no way to give one.
   std::string notify_ext;
+};
+
+struct ChatRoomSetMemberAttributeRequest : ChatRoomSetMemberAttributeParameters {
+  void marshal(kbase::Pack& pack) const;
 };
 
 struct ChatRoomKickMemberRequest {
@@ -134,21 +142,25 @@ struct UpdateMyRoomRoleRequest {
   Property anti_spam;
 };
 
-struct UpdateLocationRequest {
-  void marshal(kbase::Pack& pack) const;
-
+struct UpdateLocationParam {
   float x = 0;
   float y = 0;
   float z = 0;
   float distance = 0;
 };
 
-struct UpdateTagsRequest {
+struct UpdateLocationRequest : UpdateLocationParam {
   void marshal(kbase::Pack& pack) const;
+};
 
+struct UpdateTagsParam {
   std::string tags;
   std::string notify_tags;
   Notification notification;
+};
+
+struct UpdateTagsRequest : UpdateTagsParam {
+  void marshal(kbase::Pack& pack) const;
 };
 
 struct QueueOfferRequest {

@@ -5,30 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "core/basics/property_list.h"
+#include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_responses.h"
 #include "kiv_chatroom/kiv_chatroom_service/result.h"
 
 namespace kiv_chatroom::service {
-
-using base::core::Property;
 
 enum class EnterStep : int { kInit = 1, kConnecting = 2, kConnected = 3, kLogin = 5 };
 
 // Why step kConnected failed.
 enum class LinkFailure { kNone, kKicked, kConnectFailed, kNoAddress };
-
-// The server may send values that are not listed.
-enum class ChatRoomExitReason : int32_t {
-  kNormal = 0,
-  kRoomInvalid = 1,
-  kKickedByManager = 2,
-  kLoggedInElsewhere = 3,
-  kLinkError = 4,
-  kBlacklisted = 5,
-  kRetry = 1000,  // The library's own: the link is closed for a relogin.
-};
-
-const char* ExitReasonToString(ChatRoomExitReason reason);
 
 struct EnterChatRoomParam : ChatRoomCallbackBaseParam {
   EnterStep step = EnterStep::kInit;
@@ -39,34 +24,20 @@ struct EnterChatRoomParam : ChatRoomCallbackBaseParam {
   Property my_info;
 };
 
-struct ExitChatRoomParam : ChatRoomCallbackBaseParam {
-  // Reads a kick.
-  void unmarshal(const kbase::Unpack& body);
+// After an exit that was asked for, the reason is kNormal and there is no text.
+struct ExitChatRoomParam : ChatRoomCallbackBaseParam, ChatRoomKickResponse {};
 
-  ChatRoomExitReason reason = ChatRoomExitReason::kNormal;
-  std::string ext;
-};
-
-struct SendChatRoomMsgAckParam : ChatRoomCallbackBaseParam {
-  void unmarshal(const kbase::Unpack& body) { message.unmarshal(body); }
-
-  Property message;
+struct SendChatRoomMsgAckParam : ChatRoomCallbackBaseParam, ChatRoomMsgResponse {
   uint16_t serial = 0;
 };
 
-struct ReceiveChatRoomMsgParam : ChatRoomCallbackBaseParam {
-  Property message;
-};
+struct ReceiveChatRoomMsgParam : ChatRoomCallbackBaseParam, ChatRoomMsgResponse {};
 
 struct ReceiveChatRoomMsgsParam : ChatRoomCallbackBaseParam {
   std::vector<Property> messages;
 };
 
-struct ReceiveChatRoomTagsChangedParam : ChatRoomCallbackBaseParam {
-  void unmarshal(const kbase::Unpack& body);
-
-  std::string tags;
-};
+struct ReceiveChatRoomTagsChangedParam : ChatRoomCallbackBaseParam, ChatRoomTagsChanged {};
 
 struct HeartPingTimeoutParam {
   std::string address;
@@ -76,34 +47,22 @@ struct HeartPingTimeoutParam {
   uint32_t count = 0;
 };
 
-struct GetChatRoomInfoParam : ChatRoomCallbackBaseParam {
-  void unmarshal(const kbase::Unpack& body) { room_info.unmarshal(body); }
+// Replies without a body. The first is that of every such request but the kick.
+using CloseChatRoomParam = ChatRoomCallbackBaseParam;
+using KickChatRoomMemberParam = ChatRoomCallbackBaseParam;
 
-  Property room_info;
-};
-
-struct GetMembersParam : ChatRoomCallbackBaseParam {
-  void unmarshal(const kbase::Unpack& body) { members = base::core::PopPropertyList(body); }
-
-  std::vector<Property> members;
-};
+struct GetChatRoomInfoParam : ChatRoomCallbackBaseParam, ChatRoomGetInfoResponse {};
+struct GetMembersParam : ChatRoomCallbackBaseParam, ChatRoomGetMembersResponse {};
+struct GetMsgHistoryParam : ChatRoomCallbackBaseParam, ChatRoomGetMsgHistoryResponse {};
+struct SetMemberAttributeParam : ChatRoomCallbackBaseParam, ChatRoomSetMemberAttributeResponse {};
+struct QueuePollParam : ChatRoomCallbackBaseParam, QueuePollResponse {};
+struct QueueListParam : ChatRoomCallbackBaseParam, QueueListResponse {};
+struct QueueBatchUpdateParam : ChatRoomCallbackBaseParam, QueueBatchUpdateResponse {};
 
 struct GetMembersCountByTag : ChatRoomCallbackBaseParam {
   void unmarshal(const kbase::Unpack& body) { count = body.pop_uint32(); }
 
   uint64_t count = 0;
-};
-
-struct GetMsgHistoryParam : ChatRoomCallbackBaseParam {
-  void unmarshal(const kbase::Unpack& body) { messages = base::core::PopPropertyList(body); }
-
-  std::vector<Property> messages;
-};
-
-struct SetMemberAttributeParam : ChatRoomCallbackBaseParam {
-  void unmarshal(const kbase::Unpack& body) { member.unmarshal(body); }
-
-  Property member;
 };
 
 struct TempMuteParam : ChatRoomCallbackBaseParam {
@@ -118,31 +77,6 @@ struct TempMuteByTagParam : ChatRoomCallbackBaseParam {
 
   std::string tag;
   uint32_t duration = 0;
-};
-
-struct QueueElement {
-  void unmarshal(const kbase::Unpack& body);
-
-  std::string key;
-  std::string value;
-};
-
-struct QueuePollParam : ChatRoomCallbackBaseParam {
-  void unmarshal(const kbase::Unpack& body) { element.unmarshal(body); }
-
-  QueueElement element;
-};
-
-struct QueueListParam : ChatRoomCallbackBaseParam {
-  void unmarshal(const kbase::Unpack& body);
-
-  std::vector<QueueElement> elements;
-};
-
-struct QueueBatchUpdateParam : ChatRoomCallbackBaseParam {
-  void unmarshal(const kbase::Unpack& body);
-
-  std::vector<std::string> keys;
 };
 
 }  // namespace kiv_chatroom::service

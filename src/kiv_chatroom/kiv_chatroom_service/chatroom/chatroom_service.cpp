@@ -13,7 +13,7 @@ namespace {
 
 void ForwardResendTimeout(base::core::IAsynCallbackParam* param) {
   const auto& timeout = dynamic_cast<base::core::ResendTimeoutCoreCallbackParam&>(*param);
-  if (const auto room = GetService<ChatRoomService>(timeout.core.lock())) {
+  if (const auto room = GetService<IChatRoomService>(timeout.core.lock())) {
     room->OnStreamingPacketsTimeout(timeout.serials);
   }
 }
@@ -21,8 +21,7 @@ void ForwardResendTimeout(base::core::IAsynCallbackParam* param) {
 }  // namespace
 
 ChatRoomService::ChatRoomService(int64_t room_id)
-    : RoomService(kServiceId, "ChatRoom", room_id),
-      config_(base::core::GlobalConfig::GetInstance()) {}
+    : IChatRoomService(room_id), config_(base::core::GlobalConfig::GetInstance()) {}
 
 ChatRoomService::~ChatRoomService() = default;
 
@@ -36,9 +35,7 @@ bool ChatRoomService::OnLoad() {
       room_id(), [this, weak = weak_from_this()](std::vector<ReceiveChatRoomMsgParam> pulled) {
         const auto self = weak.lock();
         if (!self) return;
-        Post([this, pulled = std::move(pulled)]() mutable {
-          for (ReceiveChatRoomMsgParam& received : pulled) DeliverReceivedMsg(std::move(received));
-        });
+        Post([this, pulled = std::move(pulled)]() mutable { DeliverReceivedMsgs(pulled); });
       });
   return true;
 }
@@ -66,9 +63,38 @@ void ChatRoomService::Init(ChatRoomLogin login) {
   core->SetStreamingPacketCallback(ForwardResendTimeout);
 }
 
-bool ChatRoomService::IsLoggedIn() const {
-  const auto core = GetCore();
-  return core && core->IsLoggedIn();
+void ChatRoomService::SetEnterCallback(ResultCallback<EnterChatRoomParam> callback) {
+  callbacks_.enter = std::move(callback);
+}
+
+void ChatRoomService::SetExitCallback(ResultCallback<ExitChatRoomParam> callback) {
+  callbacks_.exit = std::move(callback);
+}
+
+void ChatRoomService::SetSendMsgAckCallback(ResultCallback<SendChatRoomMsgAckParam> callback) {
+  callbacks_.send_msg_ack = std::move(callback);
+}
+
+void ChatRoomService::SetReceiveMsgCallback(ResultCallback<ReceiveChatRoomMsgParam> callback) {
+  callbacks_.receive_msg = std::move(callback);
+}
+
+void ChatRoomService::SetReceiveMsgsCallback(ResultCallback<ReceiveChatRoomMsgsParam> callback) {
+  callbacks_.receive_msgs = std::move(callback);
+}
+
+void ChatRoomService::SetTagsChangedCallback(
+    ResultCallback<ReceiveChatRoomTagsChangedParam> callback) {
+  callbacks_.tags_changed = std::move(callback);
+}
+
+void ChatRoomService::SetHeartPingTimeoutCallback(ResultCallback<HeartPingTimeoutParam> callback) {
+  callbacks_.heart_ping_timeout = std::move(callback);
+}
+
+void ChatRoomService::SetLoginProviders(LoginProvider token, LoginProvider extension) {
+  callbacks_.login_token = std::move(token);
+  callbacks_.login_extension = std::move(extension);
 }
 
 int ChatRoomService::HandlePacket(const LinkFrame& frame, const kbase::Unpack& body) {
@@ -88,21 +114,24 @@ int ChatRoomService::HandlePacket(const LinkFrame& frame, const kbase::Unpack& b
       break;
     case room_command::kCdnInfoChanged:
       if (succeeded) {
-        Property cdn_info;
-        cdn_info.unmarshal(body);
-        ApplyCdnInfo(cdn_info);
+        ChatRoomCDNInfoChangeNotify change;
+        change.unmarshal(body);
+        ApplyCdnInfo(change.cdn_info);
       }
       break;
     case room_command::kTagsChanged:
-      if (succeeded && callbacks_.tags_changed) {
-        callbacks_.tags_changed(ReadResult<ReceiveChatRoomTagsChangedParam>(frame, body));
-      }
+      if (succeeded) OnTagsChangedPush(frame, body);
       break;
     default:
       KLOG_APP("ChatRoom Service OnPacket command id {0} is not support", frame.command_id);
       return kOnPacketCommandNotSupport;
   }
   return static_cast<int>(frame.result_code);
+}
+
+void ChatRoomService::OnTagsChangedPush(const LinkFrame& frame, const kbase::Unpack& body) const {
+  const auto change = ReadResult<ReceiveChatRoomTagsChangedParam>(frame, body);
+  if (callbacks_.tags_changed) callbacks_.tags_changed(change);
 }
 
 void ChatRoomService::OnHeartPingTimeout(const HeartPingTimeoutParam& timeout) const {

@@ -148,12 +148,12 @@ void ChatRoomService::OnLoginResponse(const LinkFrame& frame, const kbase::Unpac
   if (progress.code == code::kSuccess) {
     if (const auto core = GetRoomCore()) core->SetUid(account_);
     GetStatReporter().SetUserId(account_);
-    Property cdn_info;
-    progress.room_info.unmarshal(body);
-    progress.my_info.unmarshal(body);
-    if (!body.empty()) cdn_info.unmarshal(body);
-    login_tags_.put_string(login_tag::kExt, progress.my_info.get_string(member_tag::kExt));
-    ApplyCdnInfo(cdn_info);
+    ChatRoomAuthResponse response;
+    response.unmarshal(body);
+    login_tags_.put_string(login_tag::kExt, response.my_info.get_string(member_tag::kExt));
+    ApplyCdnInfo(response.cdn_info);
+    progress.room_info = std::move(response.room_info);
+    progress.my_info = std::move(response.my_info);
   }
   RunLoginCallback(progress);
 }

@@ -23,7 +23,7 @@ void ChatRoomService::SendChatRoomMsg(Property message) {
   });
 }
 
-void ChatRoomService::Remote_SendChatRoomMsg(Property message) {
+void ChatRoomService::Remote_SendChatRoomMsg(ChatRoomMsgRequest message) {
   const auto core = GetRoomCore();
   if (!core) {
     KLOG_ERR("Remote_SendChatRoomMsg core is null.");
@@ -37,7 +37,8 @@ void ChatRoomService::Remote_SendChatRoomMsg(Property message) {
   sent_messages_[serial] = std::exchange(leaving_message_, nullptr);
   message.put_int32(message_tag::kResend, 1);
   core->AddResendableRequest(std::make_unique<base::core::ResendableRequest>(
-      frame, std::make_unique<Property>(std::move(message)), base::core::kMessageResendTimes));
+      frame, std::make_unique<ChatRoomMsgRequest>(std::move(message)),
+      base::core::kMessageResendTimes));
 }
 
 // Also puts the sender's times into the message, when they can be compared with the receiver's.
@@ -80,12 +81,16 @@ void ChatRoomService::OnStreamingPacketsTimeout(const std::vector<uint16_t>& ser
   for (const uint16_t serial : serials) HandleSendMsgAck({{room_id(), code::kTimeout}, {}, serial});
 }
 
-void ChatRoomService::HighPriorityMsgAck(const std::string& client_id) {
+void ChatRoomService::AckHighPriorityMsg(const std::string& client_id) {
+  Post([this, client_id] { Remote_HighPriorityMsgAck(client_id); });
+}
+
+void ChatRoomService::Remote_HighPriorityMsgAck(const std::string& client_id) {
   const HighPriorityMsgAckRequest request{client_id, static_cast<uint64_t>(room_id())};
-  PostRequest(room_command::kHighPriorityMsgAck, request,
-              DoneCallback([](const ChatRoomCallbackBaseParam& result) {
-                KLOG_APP("High priority msg ack resp, error_code: {0}", result.code);
-              }));
+  SendRequest(room_command::kHighPriorityMsgAck, PackBody(request),
+              [](const LinkFrame& frame, const kbase::Unpack&) {
+                KLOG_APP("High priority msg ack resp, error_code: {0}", frame.result_code);
+              });
 }
 
 void ChatRoomService::OnReceiveMsgPush(const kbase::Unpack& body) {
@@ -96,16 +101,20 @@ void ChatRoomService::OnReceiveMsgPush(const kbase::Unpack& body) {
              received.message.get_string(message_tag::kClientId));
   }
   cdn_->OnLinkMessageTime(received.message.get_uint64(message_tag::kTime));
-  DeliverReceivedMsg(std::move(received));
+  DeliverReceivedMsgs({&received, 1});
 }
 
-void ChatRoomService::DeliverReceivedMsg(ReceiveChatRoomMsgParam received) {
+void ChatRoomService::DeliverReceivedMsgs(std::span<ReceiveChatRoomMsgParam> records) {
   if (config_->msgsBatchReport && callbacks_.receive_msgs) {
     // Scheduled before the check, so a batch of nothing but repeats is reported empty.
     if (batch_.empty()) Post([this] { ReportReceivedMsgsBatch(); }, kBatchPeriodMs);
-    if (!IsRepeated(received.message)) batch_.push_back(std::move(received.message));
-  } else if (callbacks_.receive_msg && !IsRepeated(received.message)) {
-    callbacks_.receive_msg(received);
+    for (ReceiveChatRoomMsgParam& received : records) {
+      if (!IsRepeated(received.message)) batch_.push_back(std::move(received.message));
+    }
+  } else if (callbacks_.receive_msg) {
+    for (const ReceiveChatRoomMsgParam& received : records) {
+      if (!IsRepeated(received.message)) callbacks_.receive_msg(received);
+    }
   }
 }
 

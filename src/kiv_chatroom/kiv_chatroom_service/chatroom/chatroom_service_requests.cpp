@@ -4,8 +4,8 @@
 
 namespace kiv_chatroom::service {
 
-void ChatRoomService::GetInfo(const ChatRoomGetInfoRequest& request,
-                              ResultCallback<GetChatRoomInfoParam> done) {
+void ChatRoomService::GetRoomInfo(const ChatRoomGetInfoRequest& request,
+                                  ResultCallback<GetChatRoomInfoParam> done) {
   PostRequest(room_command::kGetInfo, request, std::move(done));
 }
 
@@ -27,14 +27,15 @@ void ChatRoomService::GetMsgHistoryByTags(const ChatRoomGetMsgHistoryByTagsReque
   PostRequest(room_command::kGetMsgHistoryByTags, request, std::move(done));
 }
 
-void ChatRoomService::GetMembers(const ChatRoomGetMembersRequest& request,
+void ChatRoomService::GetMembers(const ChatRoomGetMembersParameters& parameters,
                                  ResultCallback<GetMembersParam> done) {
-  PostRequest(room_command::kGetMembers, request, std::move(done));
+  PostRequest(room_command::kGetMembers, ChatRoomGetMembersRequest{parameters}, std::move(done));
 }
 
-void ChatRoomService::GetMembersByTag(const ChatRoomGetMembersByTagRequest& request,
+void ChatRoomService::GetMembersByTag(const ChatRoomGetMembersByTagParameters& parameters,
                                       ResultCallback<GetMembersParam> done) {
-  PostRequest(room_command::kGetMembersByTag, request, std::move(done));
+  PostRequest(room_command::kGetMembersByTag, ChatRoomGetMembersByTagRequest{parameters},
+              std::move(done));
 }
 
 void ChatRoomService::GetTheMembers(const ChatRoomGetTheMembersRequest& request,
@@ -47,12 +48,14 @@ void ChatRoomService::QueryMembersCountByTag(const QueryMembersCountByTagRequest
   PostRequest(room_command::kQueryMembersCountByTag, request, std::move(done));
 }
 
-void ChatRoomService::SetMemberAttribute(const ChatRoomSetMemberAttributeRequest& request,
+void ChatRoomService::SetMemberAttribute(const ChatRoomSetMemberAttributeParameters& parameters,
                                          ResultCallback<SetMemberAttributeParam> done) {
-  PostRequest(room_command::kSetMemberAttribute, request, std::move(done));
+  PostRequest(room_command::kSetMemberAttribute, ChatRoomSetMemberAttributeRequest{parameters},
+              std::move(done));
 }
 
-void ChatRoomService::KickMember(const ChatRoomKickMemberRequest& request, DoneCallback done) {
+void ChatRoomService::KickMember(const ChatRoomKickMemberRequest& request,
+                                 ResultCallback<KickChatRoomMemberParam> done) {
   PostRequest(room_command::kKickMember, request, std::move(done));
 }
 
@@ -68,22 +71,26 @@ void ChatRoomService::TempMuteByTag(const ChatRoomTempMuteByTagRequest& request,
 }
 
 void ChatRoomService::UpdateMyRoomRole(const UpdateMyRoomRoleRequest& request, DoneCallback done) {
-  // A relogin must bring the new extension, or it would put the old one back.
-  DoneCallback keep_ext = [this, member = request.member,
-                           done = std::move(done)](const ChatRoomCallbackBaseParam& result) {
-    const std::string* ext = member.find(member_tag::kExt);
-    if (ext && result.code == code::kSuccess) login_tags_.put_string(login_tag::kExt, *ext);
+  DoneCallback on_result = [this, member = request.member,
+                            done = std::move(done)](const CloseChatRoomParam& result) {
+    OnUpdateMyRoomRoleResponse(member, result.code);
     if (done) done(result);
   };
-  PostRequest(room_command::kUpdateMyRoomRole, request, std::move(keep_ext));
+  PostRequest(room_command::kUpdateMyRoomRole, request, std::move(on_result));
 }
 
-void ChatRoomService::UpdateLocation(const UpdateLocationRequest& request, DoneCallback done) {
-  PostRequest(room_command::kUpdateLocation, request, std::move(done));
+// A relogin must bring the new extension, or it would put the old one back.
+void ChatRoomService::OnUpdateMyRoomRoleResponse(const Property& member, int result) {
+  const std::string* ext = member.find(member_tag::kExt);
+  if (ext && result == code::kSuccess) login_tags_.put_string(login_tag::kExt, *ext);
 }
 
-void ChatRoomService::UpdateTags(const UpdateTagsRequest& request, DoneCallback done) {
-  PostRequest(room_command::kUpdateTags, request, std::move(done));
+void ChatRoomService::UpdateLocation(const UpdateLocationParam& parameters, DoneCallback done) {
+  PostRequest(room_command::kUpdateLocation, UpdateLocationRequest{parameters}, std::move(done));
+}
+
+void ChatRoomService::UpdateTags(const UpdateTagsParam& parameters, DoneCallback done) {
+  PostRequest(room_command::kUpdateTags, UpdateTagsRequest{parameters}, std::move(done));
 }
 
 void ChatRoomService::QueueInit(const QueueInitRequest& request, DoneCallback done) {

@@ -18,23 +18,25 @@ struct CommitSDKLogUrlRequest {
 
 }  // namespace
 
-void MiscService::GetCurrentServerTime(ResultCallback<GetCurrentServerTimeParam> on_result) {
-  ReplyHandler on_reply = ReadInto<GetCurrentServerTimeParam>(
-      {}, [on_result = std::move(on_result)](const GetCurrentServerTimeParam& result) {
-        NTPClock& clock = NTPClock::GetInstance();
-        if (result.code == code::kSuccess) {
-          clock.Update(result.server_time, static_cast<uint32_t>(clock.GetRequestElapsed()));
-        }
-        if (on_result) on_result(result);
-      });
-  Post([this, on_reply = std::move(on_reply)] {
-    NTPClock::GetInstance().MarkRequestStart();
-    SendRequest(kServerTimeCommand, {}, on_reply);
-  });
+void IMiscService::FetchServerTimeIfWanted() {
+  if (NTPClock::GetInstance().ShouldFetch()) GetCurrentServerTime(nullptr);
 }
 
-void MiscService::FetchServerTimeIfWanted() {
-  if (NTPClock::GetInstance().ShouldFetch()) GetCurrentServerTime(nullptr);
+void MiscService::GetCurrentServerTime(ResultCallback<GetCurrentServerTimeParam> on_result) {
+  Post([this, on_result = std::move(on_result)] { Remote_GetCurrentServerTime(on_result); });
+}
+
+void MiscService::Remote_GetCurrentServerTime(ResultCallback<GetCurrentServerTimeParam> on_result) {
+  const auto set_clock = [on_result =
+                              std::move(on_result)](const GetCurrentServerTimeParam& result) {
+    NTPClock& clock = NTPClock::GetInstance();
+    if (result.code == code::kSuccess) {
+      clock.Update(result.server_time, static_cast<uint32_t>(clock.GetRequestElapsed()));
+    }
+    if (on_result) on_result(result);
+  };
+  NTPClock::GetInstance().MarkRequestStart();
+  SendRequest(kServerTimeCommand, {}, ReadInto<GetCurrentServerTimeParam>({}, set_clock));
 }
 
 void MiscService::CommitSDKLogUrl(const std::string& url, ResultCallback<FeedbackParam> on_result) {

@@ -21,35 +21,52 @@ using UploaerSDKLogParam = ChatRoomCallbackBaseParam;
 
 // The room's housekeeping with the server: the server clock, upload tokens, and the server's
 // requests for the log. Any thread; callbacks may be empty.
-class MiscService final : public RoomService, private VltTokenCache::Channel {
+class IMiscService : public RoomService {
  public:
   static constexpr uint8_t kServiceId = service_id::kMisc;
 
-  explicit MiscService(int64_t room_id) : RoomService(kServiceId, "Misc", room_id) {}
-
   // A good answer also sets the process's server clock.
-  void GetCurrentServerTime(ResultCallback<GetCurrentServerTimeParam> on_result);
+  virtual void GetCurrentServerTime(ResultCallback<GetCurrentServerTimeParam> on_result) = 0;
   // The same, while that clock still wants a better sample.
   void FetchServerTimeIfWanted();
 
   // Called when the server asks for the log.
-  void SetUploadSDKLogCallback(ResultCallback<UploaerSDKLogParam> callback) {
-    on_log_wanted_ = std::move(callback);
-  }
+  virtual void SetUploadSDKLogCallback(ResultCallback<UploaerSDKLogParam> callback) = 0;
   // Tells the server where the log has been uploaded to.
-  void CommitSDKLogUrl(const std::string& url, ResultCallback<FeedbackParam> on_result);
+  virtual void CommitSDKLogUrl(const std::string& url, ResultCallback<FeedbackParam> on_result) = 0;
 
   // See VltTokenCache.
-  void InitCache(const VltTokenCache::Scenes& scenes, ResultCallback<InitVltCatchParam> on_done) {
+  virtual void InitCache(const VltTokenCache::Scenes& scenes,
+                         ResultCallback<InitVltCatchParam> on_done) = 0;
+  virtual VltTokenCache::TokenResult GetToken(const std::string& scene,
+                                              base::core::Property& token) = 0;
+
+ protected:
+  explicit IMiscService(int64_t room_id) : RoomService(kServiceId, "Misc", room_id) {}
+};
+
+class MiscService final : public IMiscService, private VltTokenCache::Channel {
+ public:
+  explicit MiscService(int64_t room_id) : IMiscService(room_id) {}
+
+  void GetCurrentServerTime(ResultCallback<GetCurrentServerTimeParam> on_result) override;
+  void SetUploadSDKLogCallback(ResultCallback<UploaerSDKLogParam> callback) override {
+    on_log_wanted_ = std::move(callback);
+  }
+  void CommitSDKLogUrl(const std::string& url, ResultCallback<FeedbackParam> on_result) override;
+  void InitCache(const VltTokenCache::Scenes& scenes,
+                 ResultCallback<InitVltCatchParam> on_done) override {
     tokens_.InitCache(scenes, std::move(on_done));
   }
-  VltTokenCache::TokenResult GetToken(const std::string& scene, base::core::Property& token) {
+  VltTokenCache::TokenResult GetToken(const std::string& scene,
+                                      base::core::Property& token) override {
     return tokens_.GetToken(scene, token);
   }
-
   int HandlePacket(const LinkFrame& frame, const kbase::Unpack& body) override;
 
  private:
+  void Remote_GetCurrentServerTime(ResultCallback<GetCurrentServerTimeParam> on_result);
+
   void RequestTokens(const base::core::GetVltTokenRequest& request,
                      ResultCallback<GetVltTokenParam> on_result) override;
   void PostAnswer(std::function<void()> answer) override { Post(std::move(answer)); }

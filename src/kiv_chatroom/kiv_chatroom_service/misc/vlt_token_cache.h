@@ -15,11 +15,13 @@
 
 namespace kiv_chatroom::service {
 
-struct GetVltTokenParam : ChatRoomCallbackBaseParam {
+struct GetVltTokenResponse {
   void unmarshal(const kbase::Unpack& body) { tokens = base::core::PopPropertyList(body); }
 
   std::vector<base::core::Property> tokens;
 };
+
+struct GetVltTokenParam : ChatRoomCallbackBaseParam, GetVltTokenResponse {};
 
 struct InitVltCatchParam {
   enum class Code { kDone = 0, kTooManyScenes = 1 };

@@ -36,8 +36,9 @@ const char* ResultName(int result) {
 }
 
 int Deliver(base::core::IService& target, const LinkFrame& frame, const kbase::Unpack& body) {
-  if (auto* service = dynamic_cast<RoomService*>(&target))
+  if (auto* service = dynamic_cast<RoomService*>(&target)) {
     return service->HandlePacket(frame, body);
+  }
   return target.OnPacket(frame, body) ? kOnPacketSuccess : kOnPacketCommandNotSupport;
 }
 

@@ -20,12 +20,18 @@ struct NotifyFrame : kbase::Marshallable {
 namespace kiv_chatroom::service {
 
 // Unwraps notify packets and hands the packet inside to its own service, as if it had arrived by
-// itself. Core thread only.
-class NotifyService final : public RoomService {
+// itself. It sends nothing, and so has no operations. Core thread only.
+class INotifyService : public RoomService {
  public:
   static constexpr uint8_t kServiceId = service_id::kNotify;
 
-  explicit NotifyService(int64_t room_id) : RoomService(kServiceId, "Notify", room_id) {}
+ protected:
+  explicit INotifyService(int64_t room_id) : RoomService(kServiceId, "Notify", room_id) {}
+};
+
+class NotifyService final : public INotifyService {
+ public:
+  explicit NotifyService(int64_t room_id) : INotifyService(room_id) {}
 
   int HandlePacket(const LinkFrame& frame, const kbase::Unpack& body) override;
 

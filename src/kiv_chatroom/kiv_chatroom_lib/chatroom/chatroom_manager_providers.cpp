@@ -1,9 +1,8 @@
-#include "kiv_chatroom/kiv_chatroom_lib/chatroom/login_providers.h"
-
 #include <optional>
 
 #include "extension/log/log.h"
 #include "kiv_chatroom/kiv_chatroom_lib/chatroom/app_callbacks.h"
+#include "kiv_chatroom/kiv_chatroom_lib/chatroom/chatroom_manager.h"
 
 namespace kiv_chatroom {
 namespace {
@@ -22,7 +21,7 @@ std::optional<std::string> Ask(const Provider& registered, Arguments... argument
 
 }  // namespace
 
-bool InvokeGetReloginTokenCallback(std::string& token) {
+bool ChatRoomManager::InvokeGetReloginTokenCallback(std::string& token) {
   const auto answer = Ask(App().custom_token);
   if (!answer) return false;
   KLOG_APP("[ChatRoomManager]InvokeGetReloginTokenCallback, token length: {0}", answer->size());
@@ -31,13 +30,13 @@ bool InvokeGetReloginTokenCallback(std::string& token) {
   return true;
 }
 
-bool InvokeGetLoginTokenCallback(const std::string& app_key, const std::string& account,
-                                 std::string& token) {
+bool ChatRoomManager::InvokeGetLoginTokenCallback(const std::string& app_key,
+                                                  const std::string& account, std::string& token) {
   const auto answer = Ask(App().login_token, app_key.c_str(), account.c_str());
   if (!answer) return false;
   KLOG_APP(
-      "[ChatRoomManager]InvokeGetLoginTokenCallback: app_key:{0}, account:{1}, get token length: "
-      "{2}",
+      "[ChatRoomManager]InvokeGetLoginTokenCallback: app_key:{0}, account:{1}, "
+      "get token length: {2}",
       kbase::MaskSecret(app_key), account, answer->size());
   if (answer->empty()) return false;
   token = *answer;
@@ -46,13 +45,14 @@ bool InvokeGetLoginTokenCallback(const std::string& app_key, const std::string& 
   return true;
 }
 
-bool InvokeGetLoginExtensionCallback(const std::string& app_key, const std::string& account,
-                                     std::string& extension) {
+bool ChatRoomManager::InvokeGetLoginExtensionCallback(const std::string& app_key,
+                                                      const std::string& account,
+                                                      std::string& extension) {
   const auto answer = Ask(App().login_extension, app_key.c_str(), account.c_str());
   if (!answer) return false;
   KLOG_APP(
-      "[ChatRoomManager]InvokeGetLoginExtensionCallback: app_key:{0}, account:{1}, get login "
-      "extension length: {2}",
+      "[ChatRoomManager]InvokeGetLoginExtensionCallback: app_key:{0}, account:{1}, "
+      "get login extension length: {2}",
       kbase::MaskSecret(app_key), account, answer->size());
   if (answer->empty()) return false;
   extension = *answer;

@@ -1,4 +1,4 @@
-#include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_results.h"
+#include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_responses.h"
 
 #include <string_view>
 
@@ -24,13 +24,19 @@ const char* ExitReasonToString(ChatRoomExitReason reason) {
   return "undefined";
 }
 
-void ExitChatRoomParam::unmarshal(const kbase::Unpack& body) {
+void ChatRoomAuthResponse::unmarshal(const kbase::Unpack& body) {
+  room_info.unmarshal(body);
+  my_info.unmarshal(body);
+  if (!body.empty()) cdn_info.unmarshal(body);
+}
+
+void ChatRoomKickResponse::unmarshal(const kbase::Unpack& body) {
   reason = static_cast<ChatRoomExitReason>(body.pop_uint32());
   const std::string_view text = body.pop_varstr_view();
   ext = text.substr(0, text.find('\0'));
 }
 
-void ReceiveChatRoomTagsChangedParam::unmarshal(const kbase::Unpack& body) {
+void ChatRoomTagsChanged::unmarshal(const kbase::Unpack& body) {
   constexpr uint32_t kTagsTag = 1;
   Property change;
   change.unmarshal(body);
@@ -43,7 +49,7 @@ void QueueElement::unmarshal(const kbase::Unpack& body) {
 }
 
 // The server sends the elements in groups, which mean nothing to the application.
-void QueueListParam::unmarshal(const kbase::Unpack& body) {
+void QueueListResponse::unmarshal(const kbase::Unpack& body) {
   for (uint32_t groups = body.pop_varint(); groups > 0; --groups) {
     for (uint32_t left = body.pop_varint(); left > 0; --left) {
       elements.emplace_back().unmarshal(body);
@@ -51,7 +57,7 @@ void QueueListParam::unmarshal(const kbase::Unpack& body) {
   }
 }
 
-void QueueBatchUpdateParam::unmarshal(const kbase::Unpack& body) {
+void QueueBatchUpdateResponse::unmarshal(const kbase::Unpack& body) {
   if (body.empty()) return;
   for (uint32_t left = body.pop_varint(); left > 0; --left) keys.push_back(body.pop_varstr());
 }
