@@ -1,5 +1,4 @@
-// What the content-delivery addresses and replies of both interface lines have in common.
-// Any thread.
+// What content delivery has in common on both interface lines. Any thread.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +6,19 @@
 #include <string_view>
 
 namespace base::core {
+
+// The tags of the service's content-delivery information.
+namespace cdn_tag {
+enum : uint32_t {
+  kEnabled = 1,
+  kUrls = 2,
+  kTimestamp = 3,
+  kPollingInterval = 4,
+  kDecryptType = 5,
+  kDecryptKey = 6,
+  kPollingTimeout = 7,
+};
+}  // namespace cdn_tag
 
 // The address of the time slot in which `server_time_ms` lies: every "#time" becomes that time,
 // rounded down to a multiple of `slot_ms`, which is not 0.

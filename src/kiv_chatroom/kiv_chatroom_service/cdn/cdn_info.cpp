@@ -3,25 +3,14 @@
 #include <algorithm>
 #include <tuple>
 
+#include "core/cdn/cdn_format.h"
 #include "extension/strings/string_util.h"
 
 namespace kiv_chatroom::service {
-namespace {
-
-enum CdnTag : uint32_t {
-  kEnabled = 1,
-  kUrls = 2,
-  kTimestamp = 3,
-  kPollingInterval = 4,
-  kDecryptType = 5,
-  kDecryptKey = 6,
-  kPollingTimeout = 7,
-};
-
-}  // namespace
 
 void CDNInfo::Apply(const base::core::Property& record, uint64_t now_ms) {
-  const auto read = [&record](CdnTag tag, uint32_t& field) {
+  using namespace base::core::cdn_tag;
+  const auto read = [&record](uint32_t tag, uint32_t& field) {
     field = static_cast<uint32_t>(record.get_int32(tag, static_cast<int32_t>(field)));
   };
   receive_time = now_ms;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/cdn/cdn_format.h"
 #include "extension/strings/string_util.h"
 #include "kiv_chatroom/v2_impl/attachments/attachment_parser.h"
 #include "kiv_chatroom/v2_impl/attachments/json_fields.h"
@@ -190,7 +191,7 @@ V2KIVChatroomMessage propertyToChatroomMessage(const Property& record,
 }
 
 V2KIVChatroomCdnInfo propertyToChatroomCdnInfo(const Property& record) {
-  using namespace cdn_tag;
+  using namespace base::core::cdn_tag;
   const TagReader tags(record);
   V2KIVChatroomCdnInfo info;
   tags.read(kEnabled, info.enabled);

@@ -82,16 +82,4 @@ enum : uint32_t {
 };
 }  // namespace message_tag
 
-namespace cdn_tag {
-enum : uint32_t {
-  kEnabled = 1,
-  kUrls = 2,
-  kTimestamp = 3,
-  kPollingInterval = 4,
-  kDecryptType = 5,
-  kDecryptKey = 6,
-  kPollingTimeout = 7,
-};
-}  // namespace cdn_tag
-
 }  // namespace v2
