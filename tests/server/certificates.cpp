@@ -79,6 +79,17 @@ bool IsIpLiteral(const std::string& name) {
   return name.find(':') != name.npos || name.find_first_not_of("0123456789.") == name.npos;
 }
 
+Identity NewServerIdentity(const std::string& common_name, const std::vector<std::string>& names) {
+  Identity identity = NewIdentity(common_name);
+  std::string list;
+  for (const std::string& name : names) {
+    if (!list.empty()) list += ',';
+    list += (IsIpLiteral(name) ? "IP:" : "DNS:") + name;
+  }
+  if (!list.empty()) AddExtension(identity, NID_subject_alt_name, list);
+  return identity;
+}
+
 }  // namespace
 
 CertificateAuthority::CertificateAuthority() {
@@ -90,18 +101,16 @@ CertificateAuthority::CertificateAuthority() {
 
 Certificate CertificateAuthority::Issue(const std::string& common_name,
                                         const std::vector<std::string>& names) const {
-  const Identity identity = NewIdentity(common_name);
-  std::string list;
-  for (const std::string& name : names) {
-    if (!list.empty()) list += ',';
-    list += (IsIpLiteral(name) ? "IP:" : "DNS:") + name;
-  }
-  if (!list.empty()) AddExtension(identity, NID_subject_alt_name, list);
-  return Sign(identity, Parse(own_));
+  return Sign(NewServerIdentity(common_name, names), Parse(own_));
 }
 
 Certificate CertificateAuthority::IssueForLoopback() const {
   return Issue("localhost", {"localhost", "127.0.0.1", "::1", "0.0.0.0", "::"});
+}
+
+Certificate SelfSigned(const std::vector<std::string>& names) {
+  const Identity identity = NewServerIdentity("Kiv self-signed server", names);
+  return Sign(identity, identity);
 }
 
 std::shared_ptr<SSL_CTX> MakeTlsServerContext(const Certificate& certificate) {

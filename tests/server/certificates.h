@@ -31,6 +31,9 @@ class CertificateAuthority {
   Certificate own_;
 };
 
+// A server certificate that no authority has signed.
+Certificate SelfSigned(const std::vector<std::string>& names);
+
 // A TLS server context that presents `certificate`, for AcceptTls.
 std::shared_ptr<ssl_ctx_st> MakeTlsServerContext(const Certificate& certificate);
 
