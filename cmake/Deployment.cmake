@@ -37,6 +37,8 @@ kiv_deployment_setting(KIV_LINK_TEST_SM2_X
 kiv_deployment_setting(KIV_LINK_TEST_SM2_Y
   "59eb2d9837a9ca8b51e66cc2c936d49cbdeb2fc601a3c467f69bb4138b6ce77e"
   "The y of the test link servers' SM2 point")
+kiv_deployment_setting(KIV_QUIC_ALPN "kiv"
+  "The application protocol that the QUIC link names in its handshake")
 
 # Core and statistics
 kiv_deployment_setting(KIV_ABTEST_URL "https://abtest.kiv.invalid"

@@ -1,8 +1,10 @@
-# cmake --install gives the library, its headers, a CMake package and a pkg-config file.
+# cmake --install gives the library, its QUIC plug-in, its headers, a CMake package and a
+# pkg-config file.
 
 include(CMakePackageConfigHelpers)
 
 install(TARGETS kiv_chatroom EXPORT KivChatroom INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(TARGETS kiv_quic LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/kiv" TYPE INCLUDE)
 
 set(package_dir "${CMAKE_INSTALL_LIBDIR}/cmake/KivChatroom")

@@ -35,10 +35,10 @@ TestCore::TestCore(CoreId id, CoreLine line, CoreOwnerCallbacks callbacks,
   });
 }
 
-int32_t TestCore::Connect(uint16_t port) {
+int32_t TestCore::Connect(uint16_t port, uint32_t connection_type) {
   core->SetDisconnectReported(false);
   core->SetLoginStatus(login_status::kLoggingIn);
-  core->CreateLinkService(kiv_test::kLinkService, kRoomService, kLinkTcp);
+  core->CreateLinkService(kiv_test::kLinkService, kRoomService, connection_type);
   core->GetLinkService()->Connect(kIPv4, "0.0.0.0", port, 30000, "");
   return connects.Pop();
 }

@@ -60,7 +60,7 @@ class TestCore {
   IKivCore* operator->() const { return core.get(); }
 
   // Returns the connect-link callback's error code.
-  int32_t Connect(uint16_t port);
+  int32_t Connect(uint16_t port, uint32_t connection_type = kLinkTcp);
   // Returns the server's end of the link.
   std::shared_ptr<kiv_test::LinkConnection> LogIn(kiv_test::LinkServer& server);
   // Sends a waiting request of the room service and returns its serial.
