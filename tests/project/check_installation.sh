@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs a finished build into a temporary prefix and uses it as an application's developer would.
+#   check_installation.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+readonly source=$1 build=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export XDG_DATA_HOME=$work/data
+
+fail() {
+  echo "$*" >&2
+  exit 1
+}
+
+exports() { nm --dynamic --defined-only --demangle --format=just-symbols "$1"; }
+
+cmake --install "$build" --prefix prefix >/dev/null
+lib=$(dirname "$(find "$work/prefix" -name libkiv_chatroom.so)")
+export PKG_CONFIG_PATH=$lib/pkgconfig LD_LIBRARY_PATH=$lib
+
+dynamic_section=$(readelf --dynamic "$lib/libkiv_chatroom.so")
+[[ $dynamic_section == *'soname: [libkiv_chatroom.so.10]'* ]] || fail "the soname is wrong"
+[[ $dynamic_section != *ngtcp2* ]] || fail "the library links what only the plug-in needs"
+[[ $(exports "$lib/kiv_quic.so") == CreateQuicClient ]] || fail "the plug-in's exports are wrong"
+
+# The library exports what its C header declares, two more entries, and V2 type information.
+diff <(exports "$lib/libkiv_chatroom.so" | grep -v '^typeinfo \(name \)\?for v2::V2KIV' | sort) <(
+  {
+    grep -o '\bkiv_\(chatroom\|sdk\)_[a-z0-9_]*(' prefix/include/kiv/chatroom.h | tr -d '('
+    printf '%s\n' GetHandleVerifier v2_kiv_chatroom_instance_impl_get
+  } | sort -u
+) || fail "the library's exports are not its interface"
+
+# The examples, through the CMake package.
+cmake -S "$source/examples" -B examples -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --build examples
+"$build/bin/kiv_local_server" examples/c_chat examples/v2_chat
+
+# The README's programs, through pkg-config. They find no server, and end at once.
+code_block() { sed -n "/^\`\`\`$1\$/,/^\`\`\`\$/{/^\`\`\`/!p}" "$source/README.md"; }
+read -ra flags < <(pkg-config --cflags --libs kiv_chatroom)
+code_block c | cc -std=c99 -Wall -Werror -x c - -o first_c "${flags[@]}"
+code_block cpp | c++ -std=c++20 -Wall -Werror -x c++ - -o first_v2 "${flags[@]}"
+./first_c </dev/null
+./first_v2 </dev/null
