@@ -52,6 +52,7 @@ class V2KIVChatroomClient {
                      V2KIVFailureCallback failure) = 0;
 
   // Leaves the room or gives up entering it. Returns at once; onChatroomExited tells of the end.
+  // Running transfers are cancelled, and for a second after that the instance enters no room.
   virtual void exit() = 0;
 
   // The room as last known, without a request. Default values before the first entry.

@@ -103,9 +103,13 @@ struct V2KIVPrivateServerOption {
   kstd::string vltLbsAddress;
   kstd::string defaultLinkAddress;
   kstd::string defaultLinkAddressIpv6;
+  // The server that takes uploads; with `useHttps`, "http://" counts as "https://".
   kstd::string defaultVltUploadAddress;
+  // Their "Host" header, and their server when there is no address.
   kstd::string defaultVltUploadHost;
+  // The address of an uploaded file, with "{bucket}" and "{object}", unless the service names one.
   kstd::string vltDownloadAddress;
+  // Files on these hosts are fetched from the address below: a server, or a pattern like the above.
   kstd::vector<kstd::string> vltAccelerateHosts;
   kstd::string vltAccelerateAddress;
   uint64_t vltMaxUploadPartSize = 4194304;  // Reserved.
