@@ -5,6 +5,17 @@
 #include "kiv_chatroom/kiv_chatroom_service/room_cores.h"
 
 namespace kiv_chatroom::service {
+namespace {
+
+// The link can go between a caller's look at the login and its request's turn on the core thread.
+// The core lets the room's own requests out whatever the login, and this one would wait out its
+// time. A login is left to do so: a time-out is tried again, and a lost link is not.
+bool HasMissedItsLink(const IKivCore& core, const LinkFrame& frame) {
+  return frame.service_id == service_id::kChatRoom && frame.command_id != room_command::kAuth &&
+         core.IsDisconnectReported();
+}
+
+}  // namespace
 
 std::shared_ptr<IKivCore> RoomService::GetRoomCore() const {
   auto core = GetCore();
@@ -53,6 +64,10 @@ void RoomService::SendRequest(uint8_t command, const std::string& body, ReplyHan
     return;
   }
   LinkFrame frame(static_cast<uint8_t>(service_id()), command);
+  if (HasMissedItsLink(*core, frame)) {
+    frame.result_code = code::kConnectionError;
+    return on_reply(frame, {});
+  }
   core->SendWaitablePacket(frame, kbase::Rawmable(body), {.request_data = std::move(on_reply)},
                            kProtocolTimeout);
 }

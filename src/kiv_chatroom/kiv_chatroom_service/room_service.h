@@ -83,7 +83,8 @@ class RoomService : public base::core::IService, public std::enable_shared_from_
     return [this, blank = std::move(blank), on_result = std::move(on_result)](
                const LinkFrame& frame, const kbase::Unpack& body) {
       const Result result = ReadResult(frame, body, blank);
-      if (on_result) on_result(result);
+      // A left room's link may stay open a moment longer, but its callers have been let go.
+      if (on_result && GetRoomCore()) on_result(result);
     };
   }
 

@@ -131,7 +131,7 @@ int ChatRoomService::HandlePacket(const LinkFrame& frame, const kbase::Unpack& b
 
 void ChatRoomService::OnTagsChangedPush(const LinkFrame& frame, const kbase::Unpack& body) const {
   const auto change = ReadResult<ReceiveChatRoomTagsChangedParam>(frame, body);
-  if (callbacks_.tags_changed) callbacks_.tags_changed(change);
+  if (callbacks_.tags_changed && GetRoomCore()) callbacks_.tags_changed(change);
 }
 
 void ChatRoomService::OnHeartPingTimeout(const HeartPingTimeoutParam& timeout) const {
