@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "base/strings/string_util.h"
 #include "core/basics/guarded.h"
 
 namespace kiv_statistics {
@@ -12,13 +13,6 @@ namespace {
 base::core::Guarded<std::string>& EnterProcessId() {
   static auto* const id = new base::core::Guarded<std::string>;
   return *id;
-}
-
-std::string JoinWithCommas(const std::vector<std::string>& texts) {
-  std::string joined;
-  for (const std::string& text : texts) joined += text + ",";
-  if (!joined.empty()) joined.pop_back();
-  return joined;
 }
 
 }  // namespace
@@ -31,7 +25,7 @@ Json::Value StatEventChatroomEnter::ToJson() const {
   if (!process_id.empty()) json["process_id"] = process_id;
   json["device_id"] = device_id;
   json["action"] = action;
-  json["serverIps"] = JoinWithCommas(server_addresses);
+  json["serverIps"] = base::JoinString(server_addresses, ",");
   json["currentServerIp"] = current_server_address;
   json["time"] = start_time;
   json["rt"] = duration;

@@ -15,7 +15,7 @@ constexpr size_t kAccountLength = 16;
 std::string ChatroomAnoymityAccIDCreator::GenerateAnoymityAccountId(const std::string& app_key,
                                                                     bool random) {
   const std::string seed = random ? SystemInfo::GenerateUUID() : Create(app_key);
-  const std::string account = ("a_" + SystemInfo::DigestHex(seed)).substr(0, kAccountLength);
+  std::string account = ("a_" + SystemInfo::DigestHex(seed)).substr(0, kAccountLength);
   KLOG_APP("Generate anoymity account id: {0} appkey: {1} random: {2}", account,
            kbase::MaskSecret(app_key), random);
   return account;
