@@ -3,12 +3,17 @@
 #include "core/basics/global_config.h"
 #include "core/link/link_socket_factory.h"
 #include "core/link/quic_plugin.h"
+#include "extension/encrypt/openssl_context.h"
 #include "tests/server/link_transports.h"
 
 namespace kiv_test {
 namespace {
 
 using namespace base::core;
+
+// A socket that is let go in the middle of a report leaves its thread to end by itself. If the
+// local server were the first to use OpenSSL, the exit would clean OpenSSL up beneath that thread.
+[[maybe_unused]] const OSSL_LIB_CTX* const kLibraryGoesFirst = kbase::GetOpenSslContext();
 
 LinkServer::Options OptionsFor(uint32_t link_type, const Certificate& certificate) {
   if (link_type == kLinkTls) return OverTls(certificate);
