@@ -8,6 +8,7 @@
 #include <asio/ssl/host_name_verification.hpp>
 #include <utility>
 
+#include "base/no_destructor.h"
 #include "base/win/scoped_handle.h"
 #include "core/basics/global_config.h"
 #include "extension/encrypt/openssl_context.h"
@@ -18,6 +19,10 @@ namespace base::core {
 namespace {
 
 using asio::ip::tcp;
+
+// When the last of these goes, Asio unloads OpenSSL's configuration. At exit that would happen
+// beneath the host's threads and our own, whether or not a TLS link was ever made.
+const NoDestructor<asio::ssl::detail::openssl_init<>> kKeepsOpenSslLoaded;
 
 // The addresses of the wanted family, or all of them when it has none.
 std::deque<tcp::endpoint> ChooseEndpoints(const net::AddressList& list, uint32_t ip_protocol,
