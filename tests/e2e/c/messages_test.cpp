@@ -131,6 +131,18 @@ TEST_F(Messages, AreRefusedAtOnceWithTheCallersText) {
   EXPECT_EQ(server.Count(kRoomService, kSendMessage), 1u);
 }
 
+// As when a resend crosses the acknowledgement.
+TEST_F(Messages, AreAcknowledgedOnceThoughTheServerAnswersTwice) {
+  Enter();
+  Send(R"({"client_msg_id": "m1"})");
+  const Request sent = server.Expect(kRoomService, kSendMessage);
+  server.HandleAsUsual(sent);
+  sent.Reply(500);
+  Settle();
+  EXPECT_EQ(acks.Pop().code, 200);
+  EXPECT_TRUE(acks.empty());
+}
+
 TEST_F(Messages, ThatFailAreAcknowledgedWithTheirClientId) {
   Enter();
   server.Ignore(kRoomService, kSendMessage);
@@ -152,12 +164,6 @@ TEST_F(Messages, ThatFailAreAcknowledgedWithTheirClientId) {
   Send(R"({"client_msg_id": "third"})");
   expect_ack(416, "third");
   EXPECT_EQ(server.Count(kRoomService, kSendMessage), 2u);
-  Settle();
-  Request stray = server.Expect(kRoomService, room_command::kQueueList);
-  stray.command = kSendMessage;
-  --stray.serial;
-  stray.Reply(500);
-  expect_ack(500, "");
 }
 
 TEST_F(Messages, ArriveOnceWhicheverWayTheyCome) {

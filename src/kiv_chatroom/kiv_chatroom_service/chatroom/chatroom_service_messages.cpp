@@ -65,10 +65,10 @@ void ChatRoomService::HandleSendMsgAck(SendChatRoomMsgAckParam ack) {
   if (!sent) {
     if (auto entry = sent_messages_.extract(ack.serial)) sent = std::move(entry.mapped());
   }
-  if (ack.code != code::kSuccess) {
-    ack.message.put_string(message_tag::kClientId, sent ? sent->client_id : std::string());
-  }
-  if (sent && IsLoggedIn()) {
+  // A resend that has crossed the acknowledgement is acknowledged too.
+  if (!sent) return;
+  if (ack.code != code::kSuccess) ack.message.put_string(message_tag::kClientId, sent->client_id);
+  if (IsLoggedIn()) {
     sent->msg_time = ack.message.get_uint64(message_tag::kTime);
     sent->result = ack.code;
     sent->api_callback_time = NTPClock::GetInstance().GetTimestamp();
