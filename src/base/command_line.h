@@ -1,9 +1,9 @@
 #pragma once
 
-#include <algorithm>
+#include <atomic>
+#include <map>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace base {
@@ -12,17 +12,22 @@ namespace base {
 // made for it, and code that looks for a switch there finds none.
 class CommandLine {
  public:
-  explicit CommandLine(std::vector<std::string> switches) : switches_(std::move(switches)) {}
+  // Each is "name" or "name=value".
+  explicit CommandLine(const std::vector<std::string>& switches);
 
   static bool InitializedForCurrentProcess() { return ForCurrentProcess() != nullptr; }
-  static const CommandLine* ForCurrentProcess() { return nullptr; }
+  static const CommandLine* ForCurrentProcess() { return current_.load(); }
+  static void SetForCurrentProcessForTesting(const CommandLine* line) { current_ = line; }
 
-  bool HasSwitch(std::string_view name) const {
-    return std::ranges::find(switches_, name) != switches_.end();
-  }
+  bool HasSwitch(std::string_view name) const { return switches_.contains(name); }
+
+  // Empty when the switch is absent or its value is not ASCII.
+  std::string GetSwitchValueASCII(std::string_view name) const;
 
  private:
-  std::vector<std::string> switches_;
+  static inline std::atomic<const CommandLine*> current_{nullptr};
+
+  std::map<std::string, std::string, std::less<>> switches_;
 };
 
 }  // namespace base

@@ -12,6 +12,7 @@ uint32_t SuperFastHash(const char* data, int length);
 
 // For telling names apart, not for security.
 std::array<uint8_t, 20> SHA1Hash(StringPiece data);
+std::array<uint8_t, 16> MD5Hash(StringPiece data);
 
 // The first eight bytes of the name's SHA-1 digest, read as a little-endian number.
 uint64_t HashMetricName(StringPiece name);

@@ -13,8 +13,8 @@ void ScopedTracer::Begin(const char* name, uint64_t bind_id, uint32_t flags, Tra
   name_ = name;
   handle_ = TraceLog::GetInstance()->AddTraceEventWithThreadIdAndTimestamp(
       kPhaseComplete, category_, name, /*id=*/0, bind_id,
-      static_cast<int>(PlatformThread::CurrentId()), TimeTicks::Now(), count, names, types, values,
-      /*convertable_values=*/nullptr, flags);
+      static_cast<int>(PlatformThread::CurrentId()), TimeTicks::Now(),
+      {count, names, types, values}, flags);
 }
 
 void ScopedTracer::End() {

@@ -34,10 +34,7 @@ class ScopedTracer {
   ScopedTracer(const ScopedTracer&) = delete;
   ScopedTracer& operator=(const ScopedTracer&) = delete;
 
-  bool enabled() const {
-    return category_->load(std::memory_order_relaxed) &
-           (kEnabledForRecording | kEnabledForEventCallback | kEnabledForEtwExport);
-  }
+  bool enabled() const { return IsEnabledForHooks(category_); }
 
   void Begin(const char* name, uint64_t bind_id, uint32_t flags, TraceArgument first = {},
              TraceArgument second = {});
