@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -62,33 +63,54 @@ class TcpStream final : public Stream {
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   }
 
+  // Reads and writes do not block while they hold the lock: a reset from another thread takes it
+  // alone, and must not wait for a peer that sends or reads nothing.
   size_t Read(char* buffer, size_t size) override {
-    std::shared_lock lock(lifetime_);
-    ssize_t count = 0;
-    do {
-      count = recv(fd_, buffer, size, 0);
-    } while (count < 0 && errno == EINTR);
-    return count > 0 ? static_cast<size_t>(count) : 0;
+    for (;;) {
+      int fd = -1;
+      {
+        std::shared_lock lock(lifetime_);
+        if (fd_ < 0) return 0;
+        const ssize_t count = recv(fd_, buffer, size, MSG_DONTWAIT);
+        if (count >= 0) return static_cast<size_t>(count);
+        if (!WouldBlock()) return 0;
+        fd = fd_;
+      }
+      // Only this stream's reader releases the descriptor, so it cannot change under this wait.
+      Await(fd, POLLIN, -1);
+    }
   }
 
   bool Write(std::string_view bytes) override {
-    std::shared_lock lock(lifetime_);
     while (!bytes.empty()) {
-      const ssize_t count = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-      if (count < 0 && errno != EINTR) return false;
-      if (count > 0) bytes.remove_prefix(static_cast<size_t>(count));
+      int fd = -1;
+      {
+        std::shared_lock lock(lifetime_);
+        if (fd_ < 0) return false;
+        const ssize_t count = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count > 0) {
+          bytes.remove_prefix(static_cast<size_t>(count));
+          continue;
+        }
+        if (count < 0 && !WouldBlock()) return false;
+        fd = fd_;
+      }
+      // The reader may release the descriptor meanwhile: look again now and then.
+      constexpr int kRecheckMs = 20;
+      Await(fd, POLLOUT, kRecheckMs);
     }
     return true;
   }
 
   void Close() override {
     std::shared_lock lock(lifetime_);
-    shutdown(fd_, SHUT_RDWR);
+    if (fd_ >= 0) shutdown(fd_, SHUT_RDWR);
   }
 
   void Reset() override {
     // Connecting to no address aborts a connection without giving up its descriptor.
-    std::shared_lock lock(lifetime_);
+    std::unique_lock lock(lifetime_);
+    if (fd_ < 0) return;
     const sockaddr nowhere{.sa_family = AF_UNSPEC};
     if (connect(fd_, &nowhere, sizeof nowhere) < 0) shutdown(fd_, SHUT_RDWR);
   }
@@ -101,6 +123,13 @@ class TcpStream final : public Stream {
   }
 
  private:
+  static bool WouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
+
+  static void Await(int fd, short events, int timeout_ms) {
+    pollfd watch{.fd = fd, .events = events, .revents = 0};
+    poll(&watch, 1, timeout_ms);
+  }
+
   std::shared_mutex lifetime_;
   int fd_;
 };

@@ -134,6 +134,8 @@ TEST(ThreadRecords, ExistOnceAThreadIsNamedAndPassBetweenUnnamedThreads) {
 TEST(ThreadRecords, StayFewWhileThousandsOfThreadsComeAndGo) {
   base::Thread resident("resident");
   ASSERT_TRUE(resident.Start());
+  // Until it has its record, the resident could take the one that a room has just given back.
+  ASSERT_TRUE(resident.WaitUntilThreadStarted());
   std::set<const ThreadData*> records;
   const auto come_and_go = [&](int count) {
     for (int i = 0; i < count; ++i) {
