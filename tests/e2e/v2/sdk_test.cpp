@@ -60,7 +60,11 @@ TEST_F(V2SdkTest, CountsInstancesFromZeroAndLeavesNoThread) {
     sdk.destroyInstance(0);
     sdk.destroyInstance(7);
     EXPECT_FALSE(sdk.getInstance(0));
-    EXPECT_EQ(sdk.getInstanceList().size(), 1u);
+    {
+      const auto list = sdk.getInstanceList();
+      EXPECT_EQ(list.size(), 1u);
+      EXPECT_EQ(list.capacity(), 1u) << "every element of the capacity is made";
+    }
     sdk.destroyAll();
     EXPECT_TRUE(sdk.getInstanceList().empty());
 

@@ -77,8 +77,10 @@ kstd::shared_ptr<V2KIVChatroomClient> V2KIVChatroomSdkExportImpl::getInstance(ui
 kstd::vector<kstd::shared_ptr<V2KIVChatroomClient>> V2KIVChatroomSdkExportImpl::getInstanceList() {
   if (!initialised_) return {};
   KLOG_APP("[V2KIVChatroomSdkExportImpl::getInstanceList] get all chatroom client");
+  const std::vector<Client> clients = listClients();
   kstd::vector<kstd::shared_ptr<V2KIVChatroomClient>> list;
-  for (const Client& client : listClients()) list.push_back(client);
+  list.reserve(clients.size());
+  for (const Client& client : clients) list.push_back(client);
   return list;
 }
 
