@@ -21,21 +21,17 @@ struct ProcessMemoryKB {
 };
 
 std::optional<ProcessMemoryKB> ReadProcessMemory() {
-  // The rollup is one record in the form in which the older file has one for each mapping.
-  auto text = platform::ReadSystemFile("/proc/self/smaps_rollup");
-  if (!text) text = platform::ReadSystemFile("/proc/self/smaps");
+  // The kernel keeps these sums as counters. The per-mapping files would add them up by walking
+  // every page table of the process, which costs a millisecond in a process with many threads.
+  const auto text = platform::ReadSystemFile("/proc/self/status");
   if (!text) return std::nullopt;
-  ProcessMemoryKB memory;
-  for (std::string_view rest = *text; !rest.empty();) {
-    const auto field = [line = platform::TakeLine(rest)](std::string_view name) {
-      return platform::FindNumberField(line, name).value_or(0);
-    };
-    memory.resident += field("Rss");
-    memory.anonymous += field("Anonymous");
-    memory.shared += field("Shared_Clean") + field("Shared_Dirty");
-    memory.swapped += field("Swap");
-  }
-  return memory;
+  const auto field = [&text](std::string_view name) {
+    return platform::FindNumberField(*text, name).value_or(0);
+  };
+  return ProcessMemoryKB{.resident = field("VmRSS"),
+                         .anonymous = field("RssAnon"),
+                         .shared = field("RssFile") + field("RssShmem"),
+                         .swapped = field("VmSwap")};
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 namespace base {
 
-// Resident memory. What is backed by a file or mapped shared is shareable; `shared` is the part of
-// the whole that other processes map too.
+// Resident memory. What is not anonymous is shareable; `shared` is what is backed by a file or by
+// shared memory, which other processes may map too.
 struct WorkingSetKBytes {
   size_t priv = 0;
   size_t shareable = 0;
