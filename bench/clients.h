@@ -3,6 +3,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,8 +49,20 @@ class Client {
   virtual void Enter(uint64_t room) = 0;
   virtual void Send(uint64_t room, const std::string& text) = 0;
   virtual void Leave(uint64_t room) = 0;
+  // Answers the uploaded file's address. Only the object interface moves files.
+  virtual std::string Upload(uint64_t /*room*/, const std::string& /*path*/) { MovesNoFiles(); }
+  virtual void Download(uint64_t /*room*/, const std::string& /*url*/,
+                        const std::string& /*path*/) {
+    MovesNoFiles();
+  }
 
   Tally received;
+
+ private:
+  [[noreturn]] static void MovesNoFiles() {
+    std::fprintf(stderr, "bench: this interface moves no files\n");
+    std::_Exit(EXIT_FAILURE);
+  }
 };
 
 struct ClientSettings {

@@ -23,8 +23,9 @@ struct Line {
   std::unique_ptr<Client> (*make_client)(const ClientSettings&);
   uint64_t idle_rooms;
   uint64_t cycles;
+  bool moves_files;
 };
-const Line kLines[] = {{"C", MakeCClient, 120, 1000}, {"V2", MakeV2Client, 100, 30}};
+const Line kLines[] = {{"C", MakeCClient, 120, 1000, false}, {"V2", MakeV2Client, 100, 30, true}};
 
 template <typename... Arguments>
 std::string Format(const char* format, Arguments... arguments) {
@@ -88,6 +89,25 @@ class Table {
            [&](Client& app) { return MeasureEnterExitCycles(app, line.cycles); });
   }
 
+  void Transferring(const Line& line) const {
+    constexpr uint64_t kBytes = 256 << 20;
+    constexpr double kMostExtraMemory = 64 * kMiB;
+    if (!line.moves_files) return;
+    const Figures seconds = Medians(line, kDefaultLogLevel, [&](Client& app) {
+      return MeasureTransfers(server_, app, kBytes);
+    });
+    const char* directions[] = {"upload", "download"};
+    for (size_t i = 0; i < 2; ++i) {
+      const double ratio = seconds[i + 2] / seconds[i];
+      PrintRow(line.name + ": 256 MiB " + directions[i],
+               Format("%.0f MiB/s (%.2f x)", kBytes / kMiB / seconds[i], ratio),
+               Format("curl %.0f MiB/s", kBytes / kMiB / seconds[i + 2]), "at least 0.5 x",
+               Verdict(ratio >= 0.5));
+    }
+    PrintRow(line.name + ": memory of those transfers", Format("%.1f MiB", seconds[4] / kMiB), "",
+             "under 64 MiB", Verdict(seconds[4] < kMostExtraMemory));
+  }
+
  private:
   using Measure = std::function<Figures(Client&)>;
 
@@ -125,7 +145,7 @@ class Table {
 
 constexpr std::pair<const char*, void (Table::*)(const Line&) const> kSections[] = {
     {"receive", &Table::Receiving}, {"send", &Table::Sending},  {"enter", &Table::Entering},
-    {"idle", &Table::Idling},       {"long", &Table::LongRuns},
+    {"idle", &Table::Idling},       {"long", &Table::LongRuns}, {"transfer", &Table::Transferring},
 };
 
 void PrintTable(const std::set<std::string>& wanted) {

@@ -4,6 +4,8 @@
 
 #include <ctime>
 #include <fstream>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "bench/references.h"
@@ -25,6 +27,40 @@ double ResidentBytes() {
   double resident_pages = 0;
   std::ifstream("/proc/self/statm") >> total_pages >> resident_pages;
   return resident_pages * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// The most resident bytes since the last ResetPeakResidentBytes().
+double PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string key; status >> key;) {
+    if (key == "VmHWM:") {
+      double kibibytes = 0;
+      status >> kibibytes;
+      return kibibytes * 1024;
+    }
+  }
+  throw std::runtime_error("no peak in /proc/self/status");
+}
+
+void ResetPeakResidentBytes() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void WriteFileOfSize(const std::string& path, uint64_t bytes) {
+  std::string block(1 << 20, '\0');
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7919 >> 5);
+  std::ofstream file(path, std::ios::binary);
+  for (uint64_t left = bytes; left > 0; left -= std::min<uint64_t>(left, block.size())) {
+    file.write(block.data(), static_cast<std::streamsize>(std::min<uint64_t>(left, block.size())));
+  }
+  if (!file.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+// The seconds that a curl command takes, which must succeed.
+double SecondsOfCurl(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"curl", "--silent", "--show-error", "--fail"});
+  int exit_code = 0;
+  const double seconds = Seconds([&] { exit_code = kiv_test::ChildProcess(arguments).Wait(); });
+  if (exit_code != 0) throw std::runtime_error("curl failed");
+  return seconds;
 }
 
 double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
@@ -103,6 +139,28 @@ Figures MeasureEnterExitCycles(Client& client, uint64_t cycles) {
     client.Enter(kRoom);
     client.Leave(kRoom);
   });
+}
+
+Figures MeasureTransfers(const ServerProcess& server, Client& client, uint64_t bytes) {
+  const std::string folder = std::string(std::getenv("XDG_DATA_HOME"));
+  const std::string file = folder + "/upload";
+  WriteFileOfSize(file, bytes);
+  EnterAndSettle(client);
+
+  ResetPeakResidentBytes();
+  const double resident = ResidentBytes();
+  std::string url;
+  const double upload = Seconds([&] { url = client.Upload(kRoom, file); });
+  const double download = Seconds([&] { client.Download(kRoom, url, folder + "/download"); });
+  const double extra = PeakResidentBytes() - resident;
+  std::remove((folder + "/download").c_str());
+
+  const ServerProcess::WholeUpload whole = server.NewWholeUpload();
+  const double curl_upload =
+      SecondsOfCurl({"--request", "POST", "--upload-file", file, "--header", "Expect:", "--header",
+                     "x-vlt-token: " + whole.token, "--output", "/dev/null", whole.url});
+  const double curl_download = SecondsOfCurl({"--output", folder + "/download", url});
+  return {upload, download, curl_upload, curl_download, extra};
 }
 
 }  // namespace kiv_bench

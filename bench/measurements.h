@@ -25,4 +25,8 @@ Figures MeasureIdling(Client& client, uint64_t rooms);
 Figures MeasureLongReceiving(const ServerProcess& server, Client& client, uint64_t messages);
 Figures MeasureEnterExitCycles(Client& client, uint64_t cycles);
 
+// Seconds to upload a file of `bytes` and to download it again, through the library and through
+// the curl command; the most resident bytes that the library's transfers added.
+Figures MeasureTransfers(const ServerProcess& server, Client& client, uint64_t bytes);
+
 }  // namespace kiv_bench

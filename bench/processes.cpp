@@ -13,6 +13,7 @@
 #include "bench/clients.h"
 #include "bench/references.h"
 #include "tests/server/chat_service.h"
+#include "tests/server/object_storage.h"
 
 namespace kiv_bench {
 namespace {
@@ -23,7 +24,7 @@ using kiv_test::Writer;
 // No measurement may take longer than this, whatever goes wrong.
 constexpr unsigned kLongestMeasurementSeconds = 300;
 
-enum Order : uint8_t { kPrepare, kRelease };
+enum Order : uint8_t { kPrepare, kRelease, kWholeUpload };
 
 // Forks a process that runs `body` with its end of a channel, and answers its id and our end.
 std::pair<pid_t, int> Fork(const std::function<void(int channel)>& body) {
@@ -67,10 +68,13 @@ void Echo(const std::shared_ptr<kiv_test::Stream>& stream) {
 void Serve(int control) {
   kiv_test::ChatService server({.record = false});
   server.SetNotifications(false);
+  kiv_test::ObjectStorage storage;
+  storage.IssueTokensThrough(server);
   const kiv_test::TcpServer echo(Echo);
   Tell(control, Writer()
                     .Text(server.address())
                     .Text(kiv_test::ServerKey::Default().part_a())
+                    .Text(storage.Url())
                     .U16(echo.port())
                     .bytes());
 
@@ -78,9 +82,18 @@ void Serve(int control) {
   std::string stream;
   for (std::string message; !(message = Hear(control)).empty();) {
     Reader order(message);
-    if (order.U8() == kRelease) {
+    const uint8_t kind = order.U8();
+    if (kind == kRelease) {
       link->SendWire(stream);
       server.OnAny({});
+      continue;
+    }
+    if (kind == kWholeUpload) {
+      const kiv_test::Tags token = storage.IssueToken();
+      Tell(control, Writer()
+                        .Text(storage.WholeUploadUrl(token))
+                        .Text(token.at(kiv_test::token_tag::kToken))
+                        .bytes());
       continue;
     }
     // A reply would take its bytes from the key stream after those of the waiting messages.
@@ -101,6 +114,7 @@ ServerProcess::ServerProcess() {
   Reader reader(greeting);
   link_address_ = reader.Text();
   key_modulus_ = reader.Text();
+  storage_url_ = reader.Text();
   echo_port_ = reader.U16();
 }
 
@@ -115,6 +129,17 @@ void ServerProcess::PrepareStream(uint64_t room, uint64_t first, uint64_t count)
 }
 
 void ServerProcess::ReleaseStream() const { Tell(control_, Writer().U8(kRelease).bytes()); }
+
+ServerProcess::WholeUpload ServerProcess::NewWholeUpload() const {
+  Tell(control_, Writer().U8(kWholeUpload).bytes());
+  const std::string answer = Hear(control_);
+  if (answer.empty()) throw std::runtime_error("the server has ended");
+  Reader reader(answer);
+  WholeUpload upload;
+  upload.url = reader.Text();
+  upload.token = reader.Text();
+  return upload;
+}
 
 Figures RunInChild(const std::function<Figures()>& measure) {
   const auto [pid, channel] = Fork([&](int parent) {

@@ -20,6 +20,8 @@ class ServerProcess {
 
   const std::string& link_address() const { return link_address_; }
   const std::string& key_modulus() const { return key_modulus_; }
+  // Where the library's uploads go, with scheme and port.
+  const std::string& storage_url() const { return storage_url_; }
   // A TCP port that sends back whatever it receives.
   uint16_t echo_port() const { return echo_port_; }
 
@@ -29,11 +31,19 @@ class ServerProcess {
   // Starts to send it, and returns at once.
   void ReleaseStream() const;
 
+  // Where a client other than the library may upload a new object in one request, and its token.
+  struct WholeUpload {
+    std::string url;
+    std::string token;
+  };
+  WholeUpload NewWholeUpload() const;
+
  private:
   pid_t pid_ = -1;
   int control_ = -1;
   std::string link_address_;
   std::string key_modulus_;
+  std::string storage_url_;
   uint16_t echo_port_ = 0;
 };
 

@@ -22,9 +22,11 @@ class V2Client final : public Client {
     option.appkey = "bench";
     option.appDataPath = settings.data_folder.c_str();
     option.basicOption.sdkLogLevel = settings.log_level;
+    option.basicOption.useHttps = false;
     auto& server = option.privateServerOption.emplace();
     server.asymmetricEncryptionKeyA = settings.server.key_modulus().c_str();
     server.asymmetricEncryptionKeyB = "10001";
+    server.defaultVltUploadAddress = settings.server.storage_url().c_str();
     if (const auto error = v2::chatroomSdk().init(option)) GiveUp(*error);
 
     params_.accountId = kAccount;
@@ -46,6 +48,26 @@ class V2Client final : public Client {
     answered_.Await(1, [&] {
       instances_[room]->getChatroomService()->sendMessage(
           *v2::messageCreator().createTextMessage(text.c_str()), {}, Answered(), GiveUp, {});
+    });
+  }
+
+  std::string Upload(uint64_t room, const std::string& path) override {
+    std::string url;
+    answered_.Await(1, [&] {
+      instances_[room]->getStorageService()->uploadFile({"bench", {path.c_str()}},
+                                                        [&](const kstd::string& address) {
+                                                          url = address.c_str();
+                                                          answered_.Add();
+                                                        },
+                                                        GiveUp, {});
+    });
+    return url;
+  }
+
+  void Download(uint64_t room, const std::string& url, const std::string& path) override {
+    answered_.Await(1, [&] {
+      instances_[room]->getStorageService()->downloadFile(url.c_str(), path.c_str(), Answered(),
+                                                          GiveUp, {});
     });
   }
 
