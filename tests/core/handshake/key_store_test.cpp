@@ -94,6 +94,7 @@ TEST(KeyUpdateTest, TakesTheKeyOfTheConnectionsFamily) {
 
   EXPECT_EQ(read(rsa, 5, kRsa), "1 v3 0xab 0X11");
   EXPECT_EQ(read(rsa, 5, kRsaOaepSha1), "4 v3 0xab 0X11");
+  EXPECT_EQ(read(rsa, 5, kRsaOaepSha256), "8 v3 0xab 0X11");
   EXPECT_EQ(read(sm2, 5, kSm2), "2 v3 ab 11");
   EXPECT_EQ(read(modulus, 1, kRsaOaepSha256), "8 v4 ab 10001");
   EXPECT_EQ(read(modulus, 1, kSm2), "1 v4 ab 10001");
