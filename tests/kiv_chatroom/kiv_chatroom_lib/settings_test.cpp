@@ -1,8 +1,14 @@
+#include <unistd.h>
+
+#include <string>
+
 #include "core/basics/global_config.h"
 #include "core/basics/private_server_setting.h"
 #include "kiv_chatroom/kiv_chatroom_lib/helper/platform_config.h"
 #include "net/base/proxy_conf.h"
 #include "tests/c_app/c_app_test.h"
+#include "tests/support/files.h"
+#include "tests/support/fork.h"
 
 namespace kiv_test {
 namespace {
@@ -52,6 +58,22 @@ TEST_F(Settings, OfAServerConfigurationAreAppliedWholeOrNotAtAll) {
     EXPECT_EQ(Global(), std::tuple(true, 2, 4, 1, 5000, 300000)) << ignored;
     EXPECT_EQ(Private(), std::tuple(true, "", "", 0u, false)) << ignored;
   }
+}
+
+TEST_F(Settings, OfTheServerFileAreNotReadFromTheCurrentFolderWhenOurOwnIsUnknown) {
+  const TempDir current;
+  WriteFile(current.path() + "/chatroom_kiv_server.conf",
+            R"({"public_config": {"nego_key_neca": 2, "comm_enca": 4}})");
+  ForkedChild child([&] {
+    // Without /proc the library cannot find its own folder; the current folder has the file.
+    if (chroot(current.path().c_str()) != 0 || chdir("/") != 0) return std::string("unprivileged");
+    const auto before = Global();
+    PlatformConfig::LoadServerConfigFile();
+    return std::string(Global() == before ? "ignored" : "read");
+  });
+  const std::string outcome = child.Result();
+  if (outcome == "unprivileged") GTEST_SKIP() << "Hiding /proc takes a privilege";
+  EXPECT_EQ(outcome, "ignored");
 }
 
 TEST_F(Settings, OfTheProxyAreTrimmedAndKeptByType) {

@@ -134,8 +134,11 @@ void PlatformConfig::ApplyServerConfig(std::string_view text) {
 }
 
 void PlatformConfig::LoadServerConfigFile() {
+  // Without our own folder a bare name would be read from the host's current folder.
+  const std::string folder = kbase::GetModuleDirectory();
+  if (folder.empty()) return;
   std::string text;
-  if (kbase::ReadFileToString(kbase::GetModuleDirectory() + kServerConfigFile, &text)) {
+  if (kbase::ReadFileToString(folder + kServerConfigFile, &text)) {
     ApplyServerConfig(text);
   }
 }
