@@ -50,7 +50,7 @@ class Table {
       const Figures rates =
           Medians(line, level, [&](Client& app) { return MeasureReceiving(server_, app); });
       const double target = level == kWarningLogLevel ? 0.6 : 0.3;
-      const double ratio = rates[0] / rates[1];
+      const double ratio = rates[2];
       PrintRow(line.name + ": push to callback, log level " + std::to_string(level),
                Format("%.0f messages/s (%.2f x)", rates[0], ratio), Format("loop %.0f/s", rates[1]),
                Format("at least %.1f x", target), Verdict(ratio >= target));
@@ -60,7 +60,7 @@ class Table {
   void Sending(const Line& line) const {
     const Figures seconds =
         Medians(line, kDefaultLogLevel, [&](Client& app) { return MeasureSending(server_, app); });
-    const double ratio = seconds[0] / seconds[2];
+    const double ratio = seconds[3];
     PrintRow(
         line.name + ": send to acknowledgement",
         Format("median %.0f us (%.1f x), p99 %.2f ms", seconds[0] * 1e6, ratio, seconds[1] * 1e3),
@@ -98,7 +98,7 @@ class Table {
     });
     const char* directions[] = {"upload", "download"};
     for (size_t i = 0; i < 2; ++i) {
-      const double ratio = seconds[i + 2] / seconds[i];
+      const double ratio = seconds[i + 5];
       PrintRow(line.name + ": 256 MiB " + directions[i],
                Format("%.0f MiB/s (%.2f x)", kBytes / kMiB / seconds[i], ratio),
                Format("curl %.0f MiB/s", kBytes / kMiB / seconds[i + 2]), "at least 0.5 x",
@@ -121,7 +121,7 @@ class Table {
              Verdict(left[1] - left[0] < kLevel && left[2] <= 0 && left[3] <= 0));
   }
 
-  // The median of each figure over several runs.
+  // The median of each figure over several runs, ratios included.
   Figures Medians(const Line& line, int log_level, const Measure& measure) const {
     std::vector<std::vector<double>> columns;
     for (size_t run = 0; run < kRuns; ++run) {

@@ -96,8 +96,9 @@ Figures MeasureGrowth(uint64_t steps, const std::function<void(uint64_t)>& step)
 Figures MeasureReceiving(const ServerProcess& server, Client& client) {
   constexpr uint64_t kMessages = 200'000;
   EnterAndSettle(client);
-  const double seconds = SecondsToReceive(server, client, 0, kMessages);
-  return {kMessages / seconds, ReferenceLoopRate(kRoom, kMessages)};
+  const double rate = kMessages / SecondsToReceive(server, client, 0, kMessages);
+  const double reference = ReferenceLoopRate(kRoom, kMessages);
+  return {rate, reference, rate / reference};
 }
 
 Figures MeasureSending(const ServerProcess& server, Client& client) {
@@ -105,7 +106,8 @@ Figures MeasureSending(const ServerProcess& server, Client& client) {
   const std::string text(100, 'x');
   EnterAndSettle(client);
   const auto seconds = TimeEach(kMessages, [&] { client.Send(kRoom, text); });
-  return {Median(seconds), Percentile(seconds, 99), BareRoundTrip(server.echo_port(), kMessages)};
+  const double round_trip = BareRoundTrip(server.echo_port(), kMessages);
+  return {Median(seconds), Percentile(seconds, 99), round_trip, Median(seconds) / round_trip};
 }
 
 Figures MeasureEntering(Client& client) {
@@ -160,7 +162,13 @@ Figures MeasureTransfers(const ServerProcess& server, Client& client, uint64_t b
       SecondsOfCurl({"--request", "POST", "--upload-file", file, "--header", "Expect:", "--header",
                      "x-vlt-token: " + whole.token, "--output", "/dev/null", whole.url});
   const double curl_download = SecondsOfCurl({"--output", folder + "/download", url});
-  return {upload, download, curl_upload, curl_download, extra};
+  return {upload,
+          download,
+          curl_upload,
+          curl_download,
+          extra,
+          curl_upload / upload,
+          curl_download / download};
 }
 
 }  // namespace kiv_bench
