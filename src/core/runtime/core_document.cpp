@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <exception>
-#include <ranges>
 
 #include "core/basics/ntp_clock.h"
 #include "core/document/document.h"
@@ -19,9 +18,18 @@ int64_t FileSizeInKilobytes(const std::string& path) {
   return (kbase::GetFileSize(path) + 512) / 1024;
 }
 
-auto KeysInRange(DocDataset& dataset, const std::string& from, const std::string& to) {
+// The entries whose keys lie from `from` to `to`, both included.
+struct KeyRange {
+  using Iterator = decltype(DocDataset::properties)::iterator;
+  Iterator begin() const { return first; }
+  Iterator end() const { return last; }
+  Iterator first;
+  Iterator last;
+};
+
+KeyRange KeysInRange(DocDataset& dataset, const std::string& from, const std::string& to) {
   const auto first = dataset.properties.lower_bound(from);
-  return std::ranges::subrange(first, to < from ? first : dataset.properties.upper_bound(to));
+  return {first, to < from ? first : dataset.properties.upper_bound(to)};
 }
 
 }  // namespace

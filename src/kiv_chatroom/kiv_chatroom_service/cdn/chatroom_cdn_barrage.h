@@ -17,6 +17,15 @@ namespace kiv_chatroom::service {
 
 struct CDNReply;
 
+// The messages of one reply of content delivery. Their pending delivery goes with the cell. It
+// stands outside its puller because std::optional needs its initialisers before the puller ends.
+struct CDNMessagesCell : kbase::SupportWeakCallback {
+  std::vector<base::core::Property> messages;
+  size_t delivered = 0;
+  uint64_t interval_ms = 0;
+  uint64_t next_due_ms = 0;
+};
+
 // Pulls a room's messages from content delivery and hands them on one by one, spread evenly over
 // the time that their reply names. It works on its environment's thread, which is kCdnThread.
 //
@@ -40,14 +49,6 @@ class ChatroomCDNBarrage : public std::enable_shared_from_this<ChatroomCDNBarrag
   void OnLinkMessageTime(uint64_t message_time);
 
  private:
-  // The messages of one reply. Their pending delivery goes with the cell.
-  struct CDNMessagesCell : kbase::SupportWeakCallback {
-    std::vector<Property> messages;
-    size_t delivered = 0;
-    uint64_t interval_ms = 0;
-    uint64_t next_due_ms = 0;
-  };
-
   // Runs the task on the puller's thread unless the puller has gone, so it may capture `this`.
   void Post(std::function<void()> task, uint64_t delay_ms = 0);
 
