@@ -1,4 +1,7 @@
 #include <atomic>
+#include <cstdlib>
+#include <iterator>
+#include <type_traits>
 
 #include "tests/c_app/c_app_test.h"
 #include "tests/support/process.h"
@@ -127,33 +130,107 @@ TEST_F(Leaving, TasksRunOnTheCallbackThreadOnlyBetweenEnterAndCleanUp) {
   post(2);
   kiv_chatroom_cleanup(nullptr);
   post(3);
+  static_assert(std::is_void_v<decltype(kiv_sdk_docallback_async({}))>);
   const std::vector<Event> ran = results.Drain();
   ASSERT_EQ(ran.size(), 1u);
   EXPECT_EQ(ran[0].code, 2);
   EXPECT_NE(ran[0].thread, std::this_thread::get_id());
 }
 
-// What one of the threads, or one of the callbacks, of the next test does.
+// What one of the threads, or one of the callbacks, of the next test does: in turn, each export
+// that it does not call otherwise, except the clean-up. Registrations replace only callbacks that
+// the test does not listen to.
 void UseRoom(int64_t room) {
+  using Use = void (*)(int64_t room);
+  static constexpr Use kUses[] = {
+      [](int64_t room) { kiv_chatroom_send_msg(room, R"({"body": "hello"})", nullptr); },
+      [](int64_t room) { kiv_chatroom_get_info_async(room, nullptr, nullptr, nullptr); },
+      [](int64_t room) {
+        kiv_chatroom_update_room_info_async(room, R"({"name": "n"})", true, "", "", nullptr,
+                                            nullptr);
+      },
+      [](int64_t room) {
+        kiv_chatroom_get_msg_history_online_async(room, R"({"start": 0, "limit": 5})", nullptr,
+                                                  nullptr, nullptr);
+      },
+      [](int64_t room) {
+        kiv_chatroom_get_msg_history_by_tags_online_async(
+            room, R"({"tags": "t", "start": 0, "end": 9, "limit": 5})", nullptr, nullptr, nullptr);
+      },
+      [](int64_t room) {
+        kiv_chatroom_get_members_online_async(room, R"({"type": 0, "offset": 0, "limit": 5})",
+                                              nullptr, nullptr, nullptr);
+      },
+      [](int64_t room) {
+        kiv_chatroom_get_members_by_tag_online_async(
+            room, R"({"tag": "t", "offset": 0, "limit": 5})", nullptr, nullptr, nullptr);
+      },
+      [](int64_t room) {
+        kiv_chatroom_get_members_by_ids_online_async(room, R"(["bob"])", nullptr, nullptr, nullptr);
+      },
+      [](int64_t room) {
+        kiv_chatroom_query_members_count_by_tag_async(room, "t", nullptr, nullptr, nullptr);
+      },
+      [](int64_t room) {
+        kiv_chatroom_set_member_attribute_async(
+            room, R"({"account_id": "bob", "attribute": 1, "opt": true})", nullptr, nullptr,
+            nullptr);
+      },
+      [](int64_t room) {
+        kiv_chatroom_kick_member_async(room, "bob", "", nullptr, nullptr, nullptr);
+      },
+      [](int64_t room) {
+        kiv_chatroom_temp_mute_member_async(room, "bob", 1, false, "", nullptr, nullptr, nullptr);
+      },
+      [](int64_t room) {
+        kiv_chatroom_temp_mute_member_by_tag_async(room, "t", 1, false, "", "", nullptr, nullptr,
+                                                   nullptr);
+      },
+      [](int64_t room) {
+        kiv_chatroom_update_my_role_async(room, R"({"nick": "Al"})", false, "", "", nullptr,
+                                          nullptr);
+      },
+      [](int64_t room) { kiv_chatroom_update_location_async(room, {}, nullptr, nullptr, nullptr); },
+      [](int64_t room) {
+        kiv_chatroom_update_tags_async(room, {"[]", "", false, ""}, nullptr, nullptr, nullptr);
+      },
+      [](int64_t room) {
+        kiv_chatroom_queue_offer_async(room, "k", "v", nullptr, nullptr, nullptr);
+      },
+      [](int64_t room) { kiv_chatroom_queue_poll_async(room, "k", nullptr, nullptr, nullptr); },
+      [](int64_t room) { kiv_chatroom_queue_list_async(room, nullptr, nullptr, nullptr); },
+      [](int64_t room) { kiv_chatroom_queue_header_async(room, nullptr, nullptr, nullptr); },
+      [](int64_t room) { kiv_chatroom_queue_drop_async(room, nullptr, nullptr, nullptr); },
+      [](int64_t room) {
+        kiv_chatroom_batch_upate_async(room, R"([{"key": "k", "value": "w"}])", false, "", nullptr,
+                                       nullptr, nullptr);
+      },
+      [](int64_t room) { kiv_chatroom_get_robots_async(room, 0, nullptr, nullptr, nullptr); },
+      [](int64_t room) { kiv_chatroom_query_all_robots_block(room, nullptr); },
+      [](int64_t room) { free(kiv_chatroom_query_robot_by_accid_block(room, "r", nullptr)); },
+      [](int64_t room) { kiv_chatroom_set_msgs_batch_report(room % 2 == 0, nullptr); },
+      [](int64_t) {
+        kiv_chatroom_set_proxy(KIV_CHATROOM_PROXY_NONE, nullptr, 0, nullptr, nullptr);
+      },
+      [](int64_t room) { kiv_chatroom_get_login_state(room, nullptr); },
+      [](int64_t room) {
+        kiv_sdk_docallback_async([room] { kiv_chatroom_get_login_state(room, nullptr); });
+      },
+      [](int64_t) { kiv_chatroom_init(nullptr); },
+      [](int64_t) {
+        kiv_chatroom_reg_link_condition_cb(nullptr, nullptr, nullptr);
+        kiv_chatroom_reg_send_msg_ack_cb(nullptr, nullptr, nullptr);
+        kiv_chatroom_reg_receive_msgs_cb(nullptr, nullptr, nullptr);
+        kiv_chatroom_reg_receive_notification_cb(nullptr, nullptr, nullptr);
+        kiv_chatroom_reg_tags_changed_cb(nullptr, nullptr, nullptr);
+        kiv_chatroom_reg_custom_token_cb(nullptr, nullptr, nullptr);
+        kiv_chatroom_reg_request_login_token_cb(nullptr, nullptr, nullptr);
+        kiv_chatroom_reg_request_login_extension_cb(nullptr, nullptr, nullptr);
+        kiv_chatroom_reg_sdk_log_cb(nullptr, nullptr);
+      },
+  };
   static std::atomic<unsigned> turn = 0;
-  switch (turn++ % 8) {
-    case 0:
-      return kiv_chatroom_send_msg(room, R"({"body": "hello"})", nullptr);
-    case 1:
-      return kiv_chatroom_get_info_async(room, nullptr, nullptr, nullptr);
-    case 2:
-      return kiv_chatroom_queue_offer_async(room, "k", "v", nullptr, nullptr, nullptr);
-    case 3:
-      return kiv_chatroom_update_location_async(room, {}, nullptr, nullptr, nullptr);
-    case 4:
-      return free(kiv_chatroom_query_robot_by_accid_block(room, "r", nullptr));
-    case 5:
-      return kiv_chatroom_set_msgs_batch_report(turn % 3 == 0, nullptr);
-    case 6:
-      return kiv_chatroom_set_proxy(KIV_CHATROOM_PROXY_NONE, nullptr, 0, nullptr, nullptr);
-    default:
-      kiv_chatroom_get_login_state(room, nullptr);
-  }
+  kUses[turn++ % std::size(kUses)](room);
 }
 
 TEST_F(Leaving, WhileThreadsAndCallbacksKeepCallingIsSafe) {
@@ -186,8 +263,28 @@ TEST_F(Leaving, WhileThreadsAndCallbacksKeepCallingIsSafe) {
   };
   using namespace std::chrono_literals;
   for (int twice = 0; twice < 2; ++twice) {
-    keep_doing(3ms, [this](int64_t room) {
-      StartEnter(room, R"({"enable_location": true, "log_level": 3})");
+    // Each way to enter in turn. The server's key, once given, serves those that take none.
+    keep_doing(3ms, [this, form = 0](int64_t room) mutable {
+      const std::string login = LoginText(R"({"log_level": 3})");
+      const char* const info = R"({"enable_location": true})";
+      switch (form++ % 5) {
+        case 0:
+          StartEnter(room, R"({"enable_location": true, "log_level": 3})");
+          break;
+        case 1:
+          kiv_chatroom_enter(
+              room, EnterData(R"({"5": )" + std::to_string(room) + R"(, "103": 3})").c_str(), info,
+              nullptr);
+          break;
+        case 2:
+          kiv_chatroom_enter_with_anoymity(room, login.c_str(), info, nullptr);
+          break;
+        case 3:
+          kiv_chatroom_enter_with_anoymity2(room, login.c_str(), info, ServerConfig().c_str());
+          break;
+        default:
+          kiv_chatroom_independent_enter(room, login.c_str());
+      }
     });
     keep_doing(1ms, UseRoom);
     keep_doing(47ms, [](int64_t room) { kiv_chatroom_exit(room, nullptr); });
