@@ -312,6 +312,50 @@ TEST_F(Requests, AreRefusedAtOnceWithoutALoginOrWithBadArguments) {
   }
 }
 
+// Without scripted answers: what one request changes in the server's room, the next one reads.
+TEST_F(Requests, ReadWhatTheRoomKeeps) {
+  Enter();
+  const auto result = [this] {
+    const Event answer = results.Pop();
+    EXPECT_EQ(answer.code, 200);
+    return ParseJson(answer.text);
+  };
+  kiv_chatroom_send_msg(kRoom, R"({"client_msg_id": "m1", "msg_type": 0, "body": "hi"})", nullptr);
+  EXPECT_EQ(acks.Pop().code, 200);
+  kiv_chatroom_get_msg_history_online_async(kRoom, R"({"start": 0, "limit": 10})", nullptr,
+                                            OnResult, &results);
+  const Json::Value history = result();
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0]["client_msg_id"], "m1");
+  EXPECT_EQ(history[0]["from_id"], "alice");
+  EXPECT_EQ(history[0]["body"], "hi");
+
+  kiv_chatroom_update_my_role_async(kRoom, R"({"nick": "Al"})", false, nullptr, nullptr, OnDone,
+                                    &results);
+  kiv_chatroom_update_room_info_async(kRoom, R"({"name": "Tea"})", false, nullptr, nullptr, OnDone,
+                                      &results);
+  kiv_chatroom_queue_offer_async(kRoom, "k", "v", nullptr, OnDone, &results);
+  for (int done = 0; done < 3; ++done) EXPECT_EQ(results.Pop().code, 200);
+
+  kiv_chatroom_get_members_by_ids_online_async(kRoom, R"(["alice", "nobody"])", nullptr, OnResult,
+                                               &results);
+  const Json::Value members = result();
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(members[0]["account_id"], "alice");
+  EXPECT_EQ(members[0]["nick"], "Al");
+  kiv_chatroom_get_info_async(kRoom, nullptr, OnResult, &results);
+  EXPECT_EQ(result()["name"], "Tea");
+
+  kiv_chatroom_queue_header_async(kRoom, nullptr, OnResult, &results);
+  EXPECT_EQ(result(), ParseJson(R"({"key": "k", "value": "v"})"));
+  kiv_chatroom_queue_poll_async(kRoom, "k", nullptr, OnResult, &results);
+  EXPECT_EQ(result(), ParseJson(R"({"key": "k", "value": "v"})"));
+  kiv_chatroom_queue_list_async(kRoom, nullptr, OnResult, &results);
+  EXPECT_EQ(result(), Json::Value());
+  kiv_chatroom_queue_poll_async(kRoom, "k", nullptr, OnResult, &results);
+  EXPECT_EQ(results.Pop().code, 404);
+}
+
 TEST_F(Requests, RunWithoutACallback) {
   Enter();
   kiv_chatroom_queue_offer_async(kRoom, "k", "v", nullptr, nullptr, nullptr);
