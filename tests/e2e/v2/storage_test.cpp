@@ -74,7 +74,9 @@ TEST_F(V2Transfers, AskForATokenOfTheirScene) {
   files().addCustomStorageScene("brief", 60);
   files().addCustomStorageScene("", 5);
   std::string scenes;
-  for (const auto& scene : files().getStorageSceneList()) {
+  const auto list = files().getStorageSceneList();
+  EXPECT_EQ(list.capacity(), list.size()) << "every element of the capacity is made";
+  for (const auto& scene : list) {
     scenes += Describe(scene.sceneName) + ":" + Describe(scene.expireTime) + " ";
   }
   EXPECT_EQ(scenes,

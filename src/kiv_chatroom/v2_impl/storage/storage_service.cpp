@@ -22,8 +22,10 @@ void V2KIVStorageServiceImpl::addCustomStorageScene(kstd::string sceneName, uint
 
 kstd::vector<V2KIVStorageScene> V2KIVStorageServiceImpl::getStorageSceneList() {
   const ApiTrace trace = openApiTrace("v2::V2KIVStorageServiceImpl::getStorageSceneList");
+  const auto known = context_->getStorageSceneList();
   kstd::vector<V2KIVStorageScene> scenes;
-  for (const auto& [name, scene] : context_->getStorageSceneList()) scenes.push_back(scene);
+  scenes.reserve(known.size());
+  for (const auto& [name, scene] : known) scenes.push_back(scene);
   return scenes;
 }
 
