@@ -6,6 +6,8 @@
 // picks a push that the routers know, a relay of one, or (above the table) names its own service
 // and command in the two bytes that follow. A selector with the top bit set instead hands its body
 // straight to the attachment reader, with the message type and sub-type from the next two bytes.
+// With bit 0x40 the packet is a reply (its result code in the next two bytes, 0 for success) that
+// the reply router hands to the reader of one kind of response, picked by the low bits.
 #include <cstdint>
 #include <cstdio>
 #include <future>
@@ -18,8 +20,11 @@
 #include "core/runtime/core_registry.h"
 #include "kiv/v2/chatroom.h"
 #include "kiv_chatroom/v2_impl/attachments/attachment_parser.h"
+#include "kiv_chatroom/v2_impl/context/context.h"
 #include "kiv_chatroom/v2_impl/protocol/protocol_ids.h"
+#include "kiv_chatroom/v2_impl/protocol/queue_records.h"
 #include "kiv_chatroom/v2_impl/protocol/record_tags.h"
+#include "kiv_chatroom/v2_impl/protocol/router.h"
 #include "tests/fuzz/support/fuzz_support.h"
 
 namespace {
@@ -39,9 +44,34 @@ constexpr Route kRoutes[] = {
 };
 constexpr uint8_t kOwnRoute = std::size(kRoutes);
 constexpr uint8_t kAttachmentOnly = 0x80;
+constexpr uint8_t kReply = 0x40;
+
+using ReplyReader = void (*)(const kbase::Unpack& body, v2::V2KIVChatroomContext& context);
+
+template <typename Response>
+void Read(const kbase::Unpack& body, v2::V2KIVChatroomContext& context) {
+  (void)v2::unpackResponse<Response>(body, context);
+}
+
+constexpr ReplyReader kReplyReaders[] = {
+    Read<v2::NumberResponse>,
+    Read<v2::MemberResponse>,
+    Read<v2::MemberListResponse>,
+    Read<v2::MemberPageResponse>,
+    Read<v2::MessageListResponse>,
+    Read<v2::ChatroomEnterResponse>,
+    Read<v2::ChatroomSendMessageResponse>,
+    Read<v2::GetClientAntispamInfoResponse>,
+    Read<v2::ShortURL2OriginalResponse>,
+    Read<v2::QueueElementResponse>,
+    Read<v2::ChatroomQueueListResponse>,
+    Read<v2::ChatroomQueueBatchUpdateResponse>,
+};
 
 kstd::shared_ptr<v2::V2KIVChatroomClient> client;
 std::shared_ptr<base::core::IKivCore> core;
+// A context of the instance's own core, for the reply router and the readers.
+std::shared_ptr<v2::V2KIVChatroomContext> context;
 
 void MakeInstance() {
   v2::V2KIVInitOption option;
@@ -70,6 +100,22 @@ void MakeInstance() {
 
   core = base::core::GetKivCore(base::core::CoreLine::kInstance, client->getInstanceId());
   if (!core) abort();
+  context = std::make_shared<v2::V2KIVChatroomContext>(client->getInstanceId(), core, option);
+}
+
+// As the core answers a waiting request: on its thread, through the reply router.
+void Reply(ReplyReader reader, uint8_t command, uint32_t code, std::string body) {
+  core->PostTask([reader, command, code, body = std::move(body)] {
+    base::core::CoreCallback waiting;
+    waiting.request_data = v2::V2KIVFailureCallback([](const v2::V2KIVError&) {});
+    waiting.result_sink = [reader](base::core::IAsynCallbackParam* package) {
+      reader(static_cast<v2::ProtocolPackage*>(package)->body, *context);
+    };
+    base::core::LinkFrame frame(v2::service_id::kChatroom, command);
+    frame.result_code = code;
+    v2::V2KIVChatroomProtocolRouter::waitablePacketRouter(*context, frame, kbase::Unpack(body),
+                                                          waiting);
+  });
 }
 
 // Returns when the instance's core thread has done what was posted before.
@@ -93,11 +139,19 @@ std::string Entry(uint8_t selector, const std::string& body) {
   return std::string{static_cast<char>(selector), static_cast<char>(body.size())} + body;
 }
 
+std::string Reply(uint8_t reader, const std::string& body, uint16_t code = 0) {
+  return std::string{static_cast<char>(kReply | reader), static_cast<char>(code & 0xFF),
+                     static_cast<char>(code >> 8), static_cast<char>(body.size())} +
+         body;
+}
+
 std::vector<std::string> Seeds() {
   const std::string notification =
       R"({"id": 301, "data": {"operator": "a", "target": ["b"], "ext": "x", "member": {}}})";
   const std::string queue = R"({"id": 317, "data": {"queueChange": "{\"_e\": \"OFFER\"}"}})";
   const std::string image = R"({"name": "n", "md5": "m", "url": "u", "size": 3, "w": 2, "h": 1})";
+  const std::string member = kiv_fuzz::Tags({{1, "42"}, {2, "bob"}, {3, "1"}, {5, "Bob"}});
+  const std::string room = kiv_fuzz::Tags({{1, "42"}, {3, "name"}, {4, "note"}});
   const std::string relay = std::string(8, '\0') + kiv_fuzz::Packet(13, 7, 0, Message(0, ""));
   return {
       Entry(0, Message(0, "")) + Entry(0, Message(5, notification)),
@@ -108,6 +162,12 @@ std::vector<std::string> Seeds() {
       Entry(4, relay),
       Entry(kAttachmentOnly, std::string("\x05\x00", 2) + notification),
       Entry(kAttachmentOnly, std::string("\x64\x00", 2) + R"({"a": 1})"),
+      Reply(4, std::string("\x02", 1) + Message(0, "") + Message(5, notification)),
+      Reply(2, std::string("\x01", 1) + member),
+      Reply(3, std::string("\x01\x00\x00\x00\x00\x00\x00\x00\x00\x01", 10) + member),
+      Reply(5, room + member + kiv_fuzz::Tags({{1, "1"}})),
+      Reply(10, std::string("\x01", 1) + kiv_fuzz::Tags({{1, "k"}, {2, "v"}})),
+      Reply(0, {}, 404),
   };
 }
 
@@ -134,6 +194,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       } catch (const std::exception&) {
         // The caller turns such a message into a plain one.
       }
+      continue;
+    }
+    if (selector & kReply) {
+      const auto code = input.ConsumeIntegral<uint16_t>();
+      const std::string body = input.ConsumeBytesAsString(input.ConsumeIntegral<uint8_t>());
+      Reply(kReplyReaders[(selector & 0x3F) % std::size(kReplyReaders)], selector,
+            code ? code : 200, body);
       continue;
     }
     Route route = kRoutes[std::min<size_t>(selector, kOwnRoute) % std::size(kRoutes)];
