@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 #include <type_traits>
 
 #include "tests/c_app/c_app_test.h"
@@ -85,6 +87,11 @@ TEST_F(Leaving, LetsTheExitCallbackEnterAgain) {
 
 TEST_F(Leaving, ByCleanUpLeavesNoThreadAndNoDescriptor) {
   kiv_chatroom_cleanup(nullptr);
+  // The timer thread ends a moment after its last holder lets it go; count without it.
+  const auto timer_thread_gone = [] {
+    return !std::ranges::count(ThreadNames(), std::string("global_timer_th"));
+  };
+  ASSERT_TRUE(WaitUntil(timer_thread_gone)) << testing::PrintToString(ThreadNames());
   const size_t threads = ThreadCount();
   const size_t descriptors = DescriptorCount();
 
