@@ -21,6 +21,7 @@ constexpr double kMiB = 1024 * 1024;
 struct Line {
   std::string name;
   std::unique_ptr<Client> (*make_client)(const ClientSettings&);
+  std::string receiver;  // What the application hears messages through.
   uint64_t idle_rooms;
   uint64_t cycles;
   bool moves_files;
@@ -51,7 +52,7 @@ class Table {
           Medians(line, level, [&](Client& app) { return MeasureReceiving(server_, app); });
       const double target = level == kWarningLogLevel ? 0.6 : 0.3;
       const double ratio = rates[2];
-      PrintRow(line.name + ": push to callback, log level " + std::to_string(level),
+      PrintRow(line.name + ": push to " + line.receiver + ", log level " + std::to_string(level),
                Format("%.0f messages/s (%.2f x)", rates[0], ratio), Format("loop %.0f/s", rates[1]),
                Format("at least %.1f x", target), Verdict(ratio >= target));
     }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -52,6 +53,10 @@ void WriteFileOfSize(const std::string& path, uint64_t bytes) {
     file.write(block.data(), static_cast<std::streamsize>(std::min<uint64_t>(left, block.size())));
   }
   if (!file.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+void RequireSize(const std::string& path, uint64_t bytes) {
+  if (std::filesystem::file_size(path) != bytes) throw std::runtime_error(path + " is incomplete");
 }
 
 // The seconds that a curl command takes, which must succeed.
@@ -155,6 +160,7 @@ Figures MeasureTransfers(const ServerProcess& server, Client& client, uint64_t b
   const double upload = Seconds([&] { url = client.Upload(kRoom, file); });
   const double download = Seconds([&] { client.Download(kRoom, url, folder + "/download"); });
   const double extra = PeakResidentBytes() - resident;
+  RequireSize(folder + "/download", bytes);
   std::remove((folder + "/download").c_str());
 
   const ServerProcess::WholeUpload whole = server.NewWholeUpload();
@@ -162,6 +168,7 @@ Figures MeasureTransfers(const ServerProcess& server, Client& client, uint64_t b
       SecondsOfCurl({"--request", "POST", "--upload-file", file, "--header", "Expect:", "--header",
                      "x-vlt-token: " + whole.token, "--output", "/dev/null", whole.url});
   const double curl_download = SecondsOfCurl({"--output", folder + "/download", url});
+  RequireSize(folder + "/download", bytes);
   return {upload,
           download,
           curl_upload,
