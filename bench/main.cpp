@@ -26,7 +26,8 @@ struct Line {
   uint64_t cycles;
   bool moves_files;
 };
-const Line kLines[] = {{"C", MakeCClient, 120, 1000, false}, {"V2", MakeV2Client, 100, 30, true}};
+const Line kLines[] = {{"C", MakeCClient, "callback", 120, 1000, false},
+                       {"V2", MakeV2Client, "listener", 100, 30, true}};
 
 template <typename... Arguments>
 std::string Format(const char* format, Arguments... arguments) {
