@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "kiv_chatroom/kiv_chatroom_lib/chatroom/trigger_for_check_network.h"
 #include "net/base/net_util.h"
 #include "tests/c_app/c_app_test.h"
@@ -97,6 +99,32 @@ TEST_F(ReloginPolicy, ChangesTheServerOnTheFourthTimeOut) {
   EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,200)");
   EXPECT_EQ(server.Count(kRoomService, kEnter), 4u);
   EXPECT_FALSE(trigger.IsChecking(kRoom));
+}
+
+// The time-outs of a visit that was left do not count for the next one.
+TEST_F(ReloginPolicy, CountsTheTimeOutsOfEachVisitAfresh) {
+  std::atomic<int> logins = 0;
+  server.On(kRoomService, kEnter, [&logins](const Request& login) {
+    if (++logins == 3) net::SetOnlineForTesting(false);
+    login.Reply(408);
+  });
+  StartWithSpare();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,408)");
+    EXPECT_EQ(conditions.Take(2).back().code, KIV_CHATROOM_LINK_RETRYING);
+  }
+  kiv_chatroom_exit(kRoom, nullptr);
+  EXPECT_EQ(exits.Pop().code, 20001);
+
+  net::SetOnlineForTesting(true);
+  server.Refuse(kRoomService, kEnter, 408);
+  StartWithSpare();
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,408)");
+    EXPECT_EQ(conditions.Take(2).back().code, KIV_CHATROOM_LINK_RETRYING);
+  }
+  EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,200)");
+  EXPECT_EQ(server.Count(kRoomService, kEnter), 7u);
 }
 
 TEST_F(ReloginPolicy, ChangesTheServerAtOnceWhenItIsTheServersFault) {

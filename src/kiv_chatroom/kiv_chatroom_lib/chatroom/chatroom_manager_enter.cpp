@@ -124,6 +124,8 @@ void ChatRoomManager::BeginEnter(int64_t room_id, const EnterArguments& argument
     for (const auto& thread : global_threads_) thread->Start();
     KLOG_APP("Init global thread end.");
   }
+  // The time-outs of an earlier visit say nothing about this one's servers.
+  login_timeouts_.Update([room_id](auto& counts) { counts.erase(room_id); });
   KLOG_APP("Chatroom init begin ({0})", room_id);
 }
 
