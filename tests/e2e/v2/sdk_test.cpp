@@ -105,6 +105,50 @@ TEST_F(V2Test, AClientThatOutlivesItsInstanceIsHarmless) {
   EXPECT_THAT(successor.events.Drain(), ElementsAre());
 }
 
+// What is handed to a destroyed instance would otherwise keep it, and whatever holds it, for ever.
+TEST_F(V2Test, WhatADestroyedInstanceIsGivenIsLetGo) {
+  using Client = kstd::shared_ptr<v2::V2KIVChatroomClient>;
+  struct HeldParser : v2::V2KIVMessageCustomAttachmentParser {
+    HeldParser(Client client, std::shared_ptr<int> marker)
+        : client(std::move(client)), marker(std::move(marker)) {}
+    kstd::shared_ptr<v2::V2KIVMessageAttachment> parse(int32_t, const kstd::string&) override {
+      return nullptr;
+    }
+    Client client;
+    std::shared_ptr<int> marker;
+  };
+  const std::pair<const char*, void (*)(const Client&, const std::shared_ptr<int>&)> kGifts[] = {
+      {"client listener",
+       [](const Client& client, const std::shared_ptr<int>& marker) {
+         client->addChatroomClientListener({{}, [client, marker] {}, {}, {}});
+       }},
+      {"room listener",
+       [](const Client& client, const std::shared_ptr<int>& marker) {
+         client->getChatroomService()->addChatroomListener(
+             {[client, marker](const kstd::vector<v2::V2KIVChatroomMessage>&) {}});
+       }},
+      {"queue listener",
+       [](const Client& client, const std::shared_ptr<int>& marker) {
+         client->getChatroomQueueService()->addQueueListener(
+             {[client, marker](const v2::V2KIVChatroomQueueElement&) {}});
+       }},
+      {"parser",
+       [](const Client& client, const std::shared_ptr<int>& marker) {
+         client->getChatroomService()->registerCustomAttachmentParser(
+             kstd::make_shared<HeldParser>(client, marker));
+       }},
+  };
+  for (const auto& [name, give] : kGifts) {
+    SCOPED_TRACE(name);
+    Client client = sdk.newInstance();
+    sdk.destroyInstance(client->getInstanceId());
+    const auto marker = std::make_shared<int>();
+    give(client, marker);
+    client = nullptr;
+    EXPECT_EQ(marker.use_count(), 1);
+  }
+}
+
 TEST_F(V2Test, IgnoresDestructionFromTheInstancesOwnCallback) {
   Instance alice;
   alice.client->addChatroomClientListener({{},

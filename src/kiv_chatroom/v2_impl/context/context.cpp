@@ -40,6 +40,7 @@ V2KIVChatroomContext::V2KIVChatroomContext(uint32_t instanceId,
 V2KIVChatroomContext::~V2KIVChatroomContext() = default;
 
 void V2KIVChatroomContext::releaseResources() {
+  replace(released_, true);
   replace(cdnMessagePuller_, nullptr);
   replace(storage_, nullptr);
   replace(chatroomClientListeners_, {});

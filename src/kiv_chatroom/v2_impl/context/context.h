@@ -83,7 +83,8 @@ class V2KIVChatroomContext : public std::enable_shared_from_this<V2KIVChatroomCo
   uint32_t instanceId() const { return instanceId_; }
 
   // Lets go of the application's listeners and parsers, which often hold the client in turn, and of
-  // the storage and the puller. For the end of the instance.
+  // the storage and the puller. For the end of the instance: listeners and parsers that come later
+  // are let go at once.
   void releaseResources();
 
   // Threads
@@ -296,6 +297,8 @@ class V2KIVChatroomContext : public std::enable_shared_from_this<V2KIVChatroomCo
   StorageScenes storageScenes_;
   std::shared_ptr<kiv_statistics::StatEventChatroomEnter> enterStatEvent_;
   std::shared_ptr<kiv_statistics::StatEventExt> enterStatExtension_;
+  // The instance has ended, so listeners and parsers are no longer taken.
+  bool released_ = false;
   ListenerList<V2KIVChatroomClientListener> chatroomClientListeners_;
   ListenerList<V2KIVChatroomListener> chatroomListeners_;
   ListenerList<V2KIVChatroomQueueListener> chatroomQueueListeners_;

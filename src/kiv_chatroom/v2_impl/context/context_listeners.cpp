@@ -11,7 +11,7 @@ void V2KIVChatroomContext::remove(ListenerList<Listener>& listeners, const Liste
 
 void V2KIVChatroomContext::addChatroomClientListener(V2KIVChatroomClientListener listener) {
   std::lock_guard lock(mutex_);
-  chatroomClientListeners_.add(std::move(listener));
+  if (!released_) chatroomClientListeners_.add(std::move(listener));
 }
 
 void V2KIVChatroomContext::removeChatroomClientListener(
@@ -21,7 +21,7 @@ void V2KIVChatroomContext::removeChatroomClientListener(
 
 void V2KIVChatroomContext::addChatroomListener(V2KIVChatroomListener listener) {
   std::lock_guard lock(mutex_);
-  chatroomListeners_.add(std::move(listener));
+  if (!released_) chatroomListeners_.add(std::move(listener));
 }
 
 void V2KIVChatroomContext::removeChatroomListener(const V2KIVChatroomListener& listener) {
@@ -30,7 +30,7 @@ void V2KIVChatroomContext::removeChatroomListener(const V2KIVChatroomListener& l
 
 void V2KIVChatroomContext::addChatroomQueueListener(V2KIVChatroomQueueListener listener) {
   std::lock_guard lock(mutex_);
-  chatroomQueueListeners_.add(std::move(listener));
+  if (!released_) chatroomQueueListeners_.add(std::move(listener));
 }
 
 void V2KIVChatroomContext::removeChatroomQueueListener(const V2KIVChatroomQueueListener& listener) {

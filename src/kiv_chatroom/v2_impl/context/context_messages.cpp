@@ -56,6 +56,7 @@ bool V2KIVChatroomContext::isMessageAlreadySent(std::string_view clientId) const
 void V2KIVChatroomContext::registerCustomAttachmentParser(CustomAttachmentParser parser) {
   if (!parser) return;
   std::lock_guard lock(mutex_);
+  if (released_) return;
   auto parsers = std::make_shared<CustomAttachmentParsers>(*customAttachmentParsers_);
   parsers->push_back(std::move(parser));
   customAttachmentParsers_ = std::move(parsers);
