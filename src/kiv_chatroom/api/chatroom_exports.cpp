@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "core/runtime/kiv_task.h"
 #include "extension/thread/thread_manager.h"
 #include "kiv/chatroom.h"
 #include "kiv_chatroom/api/export_guard.h"
@@ -144,6 +145,10 @@ char* kiv_chatroom_query_robot_by_accid_block(int64_t room_id, const char* accid
 
 void kiv_sdk_docallback_async(const std::function<void()>& task) {
   RunExport([&] {
-    if (task) kbase::ThreadManager::PostTask(service::kCallbackThread, task);
+    // Whatever the application's task throws ends with it, as in a room's callbacks.
+    if (task) {
+      kbase::ThreadManager::PostTask(service::kCallbackThread,
+                                     [task] { base::core::RunGuarded(task); });
+    }
   });
 }

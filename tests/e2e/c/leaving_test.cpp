@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 
@@ -142,6 +143,14 @@ TEST_F(Leaving, TasksRunOnTheCallbackThreadOnlyBetweenEnterAndCleanUp) {
   ASSERT_EQ(ran.size(), 1u);
   EXPECT_EQ(ran[0].code, 2);
   EXPECT_NE(ran[0].thread, std::this_thread::get_id());
+}
+
+TEST_F(Leaving, ATaskThatThrowsOnTheCallbackThreadEndsThere) {
+  StartEnter();
+  kiv_sdk_docallback_async([] { throw std::runtime_error("the application's own"); });
+  kiv_sdk_docallback_async([] { throw 7; });
+  kiv_sdk_docallback_async([this] { results.Push({.code = 1}); });
+  EXPECT_EQ(results.Pop().code, 1);
 }
 
 // What one of the threads, or one of the callbacks, of the next test does: in turn, each export
