@@ -89,6 +89,24 @@ TEST_F(V2ContentDeliveryTest, APushChangesOrStopsThePulling) {
   EXPECT_EQ(cdn.Requests("/new").size(), pulls);
 }
 
+// Such a pull may never end, and one more at every interval would pile up without bound.
+TEST_F(V2ContentDeliveryTest, APullWithoutATimeLimitIsNotRepeatedWhileItHangs) {
+  const auto opened = std::make_shared<Inbox<bool>>();
+  const auto first = std::make_shared<std::atomic<bool>>(true);
+  cdn.Script("/slow", [opened, first](HttpExchange& exchange) {
+    if (first->exchange(false)) opened->Pop(4 * kPatience);
+    exchange.Respond({.body = DeliveryReply(PublishedTexts("m", 1))});
+  });
+  Enter(DeliveryInfo(cdn.Url("/slow")));
+  cdn.WaitForRequest("/slow");
+  EXPECT_FALSE(
+      WaitUntil([&] { return cdn.Requests("/slow").size() > 1; }, std::chrono::milliseconds(3500)));
+
+  opened->Push(true);
+  EXPECT_EQ(alice.messages.Pop().messageClientId, "m0");
+  cdn.WaitForRequests("/slow", 3);
+}
+
 TEST_F(V2ContentDeliveryTest, LeavingCancelsAPullUnderWay) {
   cdn.Script("/stalled", [this](HttpExchange& exchange) {
     exchange.Stall();

@@ -64,6 +64,7 @@ void V2KIVChatroomCdnMessagePuller::updateCdnInfo(const V2KIVChatroomCdnInfo& in
   schedule_->timeoutMs = static_cast<uint32_t>(info.pollingTimeout);
   schedule_->timestamp = info.timestamp;
   schedule_->baseTimeMs = environment_->NowMs();
+  schedule_->generation = ++generations_;
   schedule_->ticksPerInterval =
       static_cast<size_t>(period.InMicroseconds() / kPostPeriod.InMicroseconds());
   startTimer(schedule_->pullTimer, period, &V2KIVChatroomCdnMessagePuller::pullCdnMessages);
@@ -98,14 +99,20 @@ void V2KIVChatroomCdnMessagePuller::pullCdnMessages() {
   const std::string url =
       base::core::MakeCdnUrl(kstd::toStdString(schedule_->urls[index]), serverTimeMs(), kUrlSlotMs);
   const uint32_t timeoutMs = schedule_->timeoutMs;
+  // The request takes a time-out of 0, or one beyond its signed 32 bits, as none at all.
+  const bool openEnded = timeoutMs == 0 || timeoutMs > std::numeric_limits<int32_t>::max();
+  if (openEnded && schedule_->openEndedPullUnderWay) return;
+  schedule_->openEndedPullUnderWay = openEnded;
+  const uint64_t generation = schedule_->generation;
   lock.unlock();
 
   KLOG_PRO("[V2KIVChatroomCdnMessagePuller({0})::pullCdnMessages] cdnUrl: {1}", instanceId_, url);
-  const bool started =
-      environment_->Fetch(url, timeoutMs, [weak = weak_from_this(), url](CdnResponse response) {
-        if (const auto self = weak.lock()) self->onPullCompleted(url, response);
+  const bool started = environment_->Fetch(
+      url, timeoutMs, [weak = weak_from_this(), url, generation](CdnResponse response) {
+        if (const auto self = weak.lock()) self->onPullCompleted(url, generation, response);
       });
   if (!started) {
+    endOpenEndedPull(generation);
     KLOG_ERR(
         "[V2KIVChatroomCdnMessagePuller({0})::pullCdnMessages] skiped for urlSessionManager is "
         "null",
@@ -115,8 +122,14 @@ void V2KIVChatroomCdnMessagePuller::pullCdnMessages() {
   nextUrl_ = (index + 1) % urlCount;
 }
 
-void V2KIVChatroomCdnMessagePuller::onPullCompleted(const std::string& url,
+void V2KIVChatroomCdnMessagePuller::endOpenEndedPull(uint64_t generation) {
+  std::lock_guard lock(mutex_);
+  if (schedule_ && schedule_->generation == generation) schedule_->openEndedPullUnderWay = false;
+}
+
+void V2KIVChatroomCdnMessagePuller::onPullCompleted(const std::string& url, uint64_t generation,
                                                     const CdnResponse& response) {
+  endOpenEndedPull(generation);
   const auto logFailure = [&](const char* what) {
     KLOG_ERR(
         "[V2KIVChatroomCdnMessagePuller({0})::pullCdnMessages] {1} failed, url: {2}, ret: {3}, "

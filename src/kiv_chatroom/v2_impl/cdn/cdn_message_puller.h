@@ -53,6 +53,10 @@ class V2KIVChatroomCdnMessagePuller
     size_t ticksPerInterval = 0;
     size_t perTickCount = 0;
     std::deque<V2KIVChatroomMessage> queue;
+    // Tells this schedule's pulls from those of the schedules before it.
+    uint64_t generation = 0;
+    // A pull without a time limit may never end, so none follows it until it has.
+    bool openEndedPullUnderWay = false;
     kbase::RepeatingTimer pullTimer;
     kbase::RepeatingTimer postTimer;
   };
@@ -62,7 +66,9 @@ class V2KIVChatroomCdnMessagePuller
   uint64_t serverTimeMs() const;
 
   void pullCdnMessages();
-  void onPullCompleted(const std::string& url, const base::core::CdnResponse& response);
+  void onPullCompleted(const std::string& url, uint64_t generation,
+                       const base::core::CdnResponse& response);
+  void endOpenEndedPull(uint64_t generation);
   void refillQueue(Messages messages);
   void postCdnMessages();
   void handOver(Messages batch) const;
@@ -73,6 +79,7 @@ class V2KIVChatroomCdnMessagePuller
 
   std::mutex mutex_;
   std::unique_ptr<Schedule> schedule_;  // Null while the pulling is off.
+  uint64_t generations_ = 0;
 
   size_t nextUrl_ = 0;  // Outlasts updates. The environment's thread only.
 };
