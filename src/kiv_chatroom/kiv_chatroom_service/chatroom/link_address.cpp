@@ -1,5 +1,6 @@
 #include "kiv_chatroom/kiv_chatroom_service/chatroom/link_address.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <list>
 
@@ -14,7 +15,10 @@ void ParseLinkAddress(const std::string& address, std::string& host, uint16_t& p
     KLOG_ERR("[chatroom]Parse Link Failed : {0}", address);
     return;
   }
-  port = static_cast<uint16_t>(std::strtol(pieces.back().c_str(), nullptr, 10));
+  const long number = std::strtol(pieces.back().c_str(), nullptr, 10);
+  // A number that no port has would wrap round to another port; port 0 cannot be connected to.
+  if (number < 0 || number > UINT16_MAX) KLOG_ERR("[chatroom]Parse Link Failed : {0}", address);
+  port = number < 0 || number > UINT16_MAX ? 0 : static_cast<uint16_t>(number);
   if (pieces.size() == 2) {
     host = pieces.front();
     return;
