@@ -105,6 +105,22 @@ TEST_F(V2FileMessages, AResendUploadsAgainAfterACancelOrAFailure) {
   EXPECT_EQ(answers.Pop(), "191006");
 }
 
+// A callback that sends a file message may go on reading its attachment, so the library writes to
+// it only on the callback thread.
+TEST_F(V2FileMessages, ACallbackMayReadTheAttachmentOfAMessageThatItSends) {
+  const V2KIVChatroomMessage message = Image("picture");
+  Inbox<uint32_t> seen;
+  alice->storage().shortUrlToLong("https://example.com/a.png",
+                                  [&](const kstd::string&) {
+                                    Send(message);
+                                    seen.Push(FileOf(message)->uploadState);
+                                  },
+                                  {});
+  EXPECT_EQ(answers.Pop(), "ok ");
+  seen.Pop();
+  EXPECT_EQ(FileOf(message)->uploadState, V2KIV_MESSAGE_ATTACHMENT_UPLOAD_STATE_SUCCEEDED);
+}
+
 TEST_F(V2FileMessages, ASenderCannotChooseWhereItsFileIsSaved) {
   const std::string url = storage.Put("object", "evil");
   const auto download = [&](const std::string& md5) {

@@ -49,6 +49,10 @@ class CallbackDispatcher {
     post(callback, std::forward<Values>(values)...);
   }
 
+  // Runs a step of the library's own there, after what was posted before it. Dropped once the
+  // thread has stopped.
+  void postTask(base::Closure task) const { runner_->PostTask(std::move(task)); }
+
   // The same without the values in the log.
   template <typename... Params, typename... Values>
   void invokeCallbackNoPrintParam(std::string_view name,

@@ -144,10 +144,29 @@ bool OutgoingMessage::applyClientAntispam(V2KIVChatroomContext& context) {
   }
 }
 
+// The digest is made here, but callbacks may be reading the attachment, so it is written where they
+// run.
 void OutgoingMessage::upload(V2KIVChatroomContext& context) {
   if (file_->path.empty()) return call_.refuse("!fileAttachment->path.empty()");
-  describeLocalFile(*file_);
+  V2KIVMessageFileAttachment described;
+  described.path = file_->path;
+  described.md5 = file_->md5;
+  described.size = file_->size;
+  described.name = file_->name;
+  described.ext = file_->ext;
+  describeLocalFile(described);
   uploadStart_ = NTPClock::GetLocalTimetick();
+  context.dispatcher().postTask([self = shared_from_this(), described = std::move(described)] {
+    self->run(&OutgoingMessage::startUpload, described);
+  });
+}
+
+void OutgoingMessage::startUpload(V2KIVChatroomContext& context,
+                                  const V2KIVMessageFileAttachment& described) {
+  file_->md5 = described.md5;
+  file_->size = described.size;
+  file_->name = described.name;
+  file_->ext = described.ext;
   announceUploadState(context, V2KIV_MESSAGE_ATTACHMENT_UPLOAD_STATE_UPLOADING);
 
   const auto self = shared_from_this();

@@ -15,11 +15,11 @@ struct StatEventMsgSend;
 namespace v2 {
 
 // A message from the call of sendMessage() to its answer. It is checked and completed on the misc
-// thread, comes back from an upload on the callback thread, and meets its reply on the core thread.
-// Whatever step comes next owns it, so one thread at a time uses it.
+// thread, starts its upload and comes back from it on the callback thread, and meets its reply on
+// the core thread. Whatever step comes next owns it, so one thread at a time uses it.
 //
-// The attachment is shared with the application. Once listeners have been shown the message, only
-// the callback thread writes to it.
+// The attachment is shared with the application, whose callbacks may read it, so only the callback
+// thread writes to it.
 class OutgoingMessage : public std::enable_shared_from_this<OutgoingMessage> {
  public:
   OutgoingMessage(V2KIVChatroomContext& context, ServiceCall call, V2KIVChatroomMessage message,
@@ -40,6 +40,7 @@ class OutgoingMessage : public std::enable_shared_from_this<OutgoingMessage> {
   bool applyClientAntispam(V2KIVChatroomContext& context);
 
   void upload(V2KIVChatroomContext& context);
+  void startUpload(V2KIVChatroomContext& context, const V2KIVMessageFileAttachment& described);
   void onUploaded(V2KIVChatroomContext& context);
   void onUploadFailed(V2KIVChatroomContext& context, const V2KIVError& error);
   void announceUploadState(V2KIVChatroomContext& context, V2KIVMessageAttachmentUploadState state);
