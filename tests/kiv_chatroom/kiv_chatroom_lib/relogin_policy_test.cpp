@@ -28,6 +28,14 @@ class ReloginPolicy : public CAppTest {
     StartEnter(room, R"({"address": [")" + server.address() + R"(", ")" + spare.address() + "\"]}");
   }
 
+  // Each login times out, and the room tries again.
+  void ExpectTimeOuts(int count) {
+    for (int attempt = 0; attempt < count; ++attempt) {
+      EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,408)");
+      EXPECT_EQ(conditions.Take(2).back().code, KIV_CHATROOM_LINK_RETRYING);
+    }
+  }
+
   // The room is not logged in afterwards, and its checks find the machine offline.
   void FailLoginWhileOffline() {
     server.On(kRoomService, kEnter, [](const Request& login) {
@@ -92,10 +100,7 @@ TEST_F(ReloginPolicy, FollowsEveryLostLinkButNoRefusedLogin) {
 TEST_F(ReloginPolicy, ChangesTheServerOnTheFourthTimeOut) {
   server.Refuse(kRoomService, kEnter, 408);
   StartWithSpare();
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,408)");
-    EXPECT_EQ(conditions.Take(2).back().code, KIV_CHATROOM_LINK_RETRYING);
-  }
+  ExpectTimeOuts(4);
   EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,200)");
   EXPECT_EQ(server.Count(kRoomService, kEnter), 4u);
   EXPECT_FALSE(trigger.IsChecking(kRoom));
@@ -109,20 +114,14 @@ TEST_F(ReloginPolicy, CountsTheTimeOutsOfEachVisitAfresh) {
     login.Reply(408);
   });
   StartWithSpare();
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,408)");
-    EXPECT_EQ(conditions.Take(2).back().code, KIV_CHATROOM_LINK_RETRYING);
-  }
+  ExpectTimeOuts(3);
   kiv_chatroom_exit(kRoom, nullptr);
   EXPECT_EQ(exits.Pop().code, 20001);
 
   net::SetOnlineForTesting(true);
   server.Refuse(kRoomService, kEnter, 408);
   StartWithSpare();
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,408)");
-    EXPECT_EQ(conditions.Take(2).back().code, KIV_CHATROOM_LINK_RETRYING);
-  }
+  ExpectTimeOuts(4);
   EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,200)");
   EXPECT_EQ(server.Count(kRoomService, kEnter), 7u);
 }
