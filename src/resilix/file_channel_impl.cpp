@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "core/basics/private_server_setting.h"
-#include "core/basics/vlt_token_records.h"
+#include "core_basics/private_server_setting.h"
+#include "core_basics/vlt_token_records.h"
 #include "extension/deployment.h"
 #include "extension/exception.h"
 #include "extension/log/log.h"

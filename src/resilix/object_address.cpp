@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/basics/vlt_token_records.h"
+#include "core_basics/vlt_token_records.h"
 #include "extension/deployment.h"
 #include "extension/strings/string_util.h"
 #include "extension/thread/thread_manager.h"

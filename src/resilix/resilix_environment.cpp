@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/no_destructor.h"
-#include "core/basics/guarded.h"
+#include "core_basics/guarded.h"
 #include "resilix/resilix_object_impl.h"
 #include "resilix/resilix_tool_impl.h"
 

@@ -1,7 +1,7 @@
 #include "resilix/resilix_tool_impl.h"
 
-#include "core/basics/ntp_clock.h"
-#include "core/basics/url_session_holder.h"
+#include "core_basics/ntp_clock.h"
+#include "core_basics/url_session_holder.h"
 #include "extension/strings/string_util.h"
 #include "net/http/curl_http_request.h"
 #include "net/http/url_session_manager.h"

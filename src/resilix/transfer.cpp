@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/basics/ntp_clock.h"
-#include "core/basics/url_session_holder.h"
+#include "core_basics/ntp_clock.h"
+#include "core_basics/url_session_holder.h"
 #include "extension/log/log.h"
 #include "extension/strings/string_util.h"
 #include "net/http/url_session_manager.h"

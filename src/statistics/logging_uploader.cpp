@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/basics/global_config.h"
-#include "core/basics/system_info.h"
-#include "core/basics/url_session_holder.h"
+#include "core_basics/global_config.h"
+#include "core_basics/system_info.h"
+#include "core_basics/url_session_holder.h"
 #include "extension/deployment.h"
 #include "extension/device/device_id.h"
 #include "extension/device/uuid.h"

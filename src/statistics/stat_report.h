@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/basics/system_info.h"
+#include "core_basics/system_info.h"
 #include "statistics/stat_event.h"
 
 namespace kiv_statistics {

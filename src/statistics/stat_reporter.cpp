@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/no_destructor.h"
-#include "core/basics/system_info.h"
+#include "core_basics/system_info.h"
 #include "extension/deployment.h"
 #include "extension/log/log.h"
 #include "extension/strings/string_util.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/basics/ntp_clock.h"
+#include "core_basics/ntp_clock.h"
 
 namespace base::core {
 

@@ -1,15 +1,16 @@
 # Fails when a file includes a header of a folder that it may not know.
 cmake_minimum_required(VERSION 3.25)
 
-# Each folder, and the folders directly below it. Subfolders come before their parents.
+# The layers, lowest first: each folder, and the folders directly below it. A file may include the
+# headers of its own folder and of every folder below it, and no others.
 set(layers
   "src/platform:"
   "src/base:src/platform"
   "src/extension:src/base"
   "src/db:src/extension"
   "src/net:src/extension"
-  "src/core/basics:src/db,src/net"
-  "src/resilix:src/core/basics"
+  "src/core_basics:src/db,src/net"
+  "src/resilix:src/core_basics"
   "src/statistics:src/resilix"
   "src/quic_client:src/net"
   "src/core:src/statistics,src/quic_client"

@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "core/basics/url_session_holder.h"
+#include "core_basics/url_session_holder.h"
 #include "extension/deployment.h"
 #include "resilix/file_channel_impl.h"
 #include "tests/server/object_storage.h"

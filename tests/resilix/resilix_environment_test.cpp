@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/basics/url_session_holder.h"
+#include "core_basics/url_session_holder.h"
 #include "tests/server/http_server.h"
 #include "tests/support/wait.h"
 

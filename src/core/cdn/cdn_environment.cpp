@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/basics/ntp_clock.h"
-#include "core/basics/url_session_holder.h"
+#include "core_basics/ntp_clock.h"
+#include "core_basics/url_session_holder.h"
 #include "net/http/url_session_manager.h"
 
 namespace base::core {

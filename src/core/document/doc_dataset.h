@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "core/basics/pack.h"
-#include "core/basics/property.h"
+#include "core_basics/pack.h"
+#include "core_basics/property.h"
 
 namespace base::core {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/basics/global_config.h"
 #include "core/handshake/handshake_messages.h"
+#include "core_basics/global_config.h"
 #include "extension/exception.h"
 #include "extension/log/log.h"
 

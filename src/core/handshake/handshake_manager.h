@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/basics/link_frame.h"
 #include "core/handshake/asymmetric_algorithm.h"
 #include "core/handshake/key_store.h"
 #include "core/handshake/socket_data_wrapper.h"
 #include "core/handshake/symmetric_algorithm.h"
 #include "core/link/byte_queue.h"
 #include "core/link/link_sender.h"
+#include "core_basics/link_frame.h"
 
 namespace base::core {
 

@@ -1,8 +1,8 @@
 #include "core/handshake/handshake_messages.h"
 
-#include "core/basics/global_config.h"
-#include "core/basics/property.h"
-#include "core/basics/system_info.h"
+#include "core_basics/global_config.h"
+#include "core_basics/property.h"
+#include "core_basics/system_info.h"
 #include "extension/exception.h"
 #include "extension/log/log.h"
 #include "extension/strings/string_util.h"

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "core/basics/pack.h"
 #include "core/handshake/algorithm_index.h"
 #include "core/handshake/key_store.h"
+#include "core_basics/pack.h"
 
 namespace base::core {
 

@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include "core/basics/private_server_setting.h"
+#include "core_basics/private_server_setting.h"
 #include "extension/deployment.h"
 #include "extension/file/app_data.h"
 #include "extension/file/file_util.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/basics/link_frame.h"
+#include "core_basics/link_frame.h"
 #include "extension/exception.h"
 
 namespace base::core {

@@ -10,7 +10,7 @@
 
 #include "base/no_destructor.h"
 #include "base/win/scoped_handle.h"
-#include "core/basics/global_config.h"
+#include "core_basics/global_config.h"
 #include "extension/encrypt/openssl_context.h"
 #include "extension/log/log.h"
 #include "statistics/events/exception_events.h"

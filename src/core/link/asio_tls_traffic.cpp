@@ -5,10 +5,10 @@
 #include <asio/write.hpp>
 #include <utility>
 
-#include "core/basics/global_config.h"
 #include "core/link/asio_tls_connection.h"
 #include "core/link/link_service.h"
 #include "core/link/link_timings.h"
+#include "core_basics/global_config.h"
 #include "extension/log/log.h"
 #include "extension/strings/string_util.h"
 

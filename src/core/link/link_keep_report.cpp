@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "base/no_destructor.h"
-#include "core/basics/ntp_clock.h"
 #include "core/link/link_types.h"
+#include "core_basics/ntp_clock.h"
 #include "net/base/net_util.h"
 #include "statistics/events/exception_events.h"
 #include "statistics/stat_reporter.h"

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "core/basics/link_frame.h"
-#include "core/basics/pack.h"
+#include "core_basics/link_frame.h"
+#include "core_basics/pack.h"
 
 namespace base::core {
 

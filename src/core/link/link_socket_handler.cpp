@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/basics/ntp_clock.h"
+#include "core_basics/ntp_clock.h"
 #include "extension/log/log.h"
 
 namespace base::core {

@@ -1,9 +1,9 @@
 // How the TCP link keeps a quiet connection alive and finds out that it is dead.
 
-#include "core/basics/global_config.h"
 #include "core/link/link_service.h"
 #include "core/link/link_socket.h"
 #include "core/link/link_timings.h"
+#include "core_basics/global_config.h"
 #include "extension/log/log.h"
 
 namespace base::core {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "core/basics/link_frame.h"
-#include "core/basics/pack.h"
 #include "core/link/link_types.h"
+#include "core_basics/link_frame.h"
+#include "core_basics/pack.h"
 
 namespace base::core {
 

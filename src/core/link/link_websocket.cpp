@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/basics/global_config.h"
+#include "core_basics/global_config.h"
 #include "extension/log/log.h"
 #include "extension/strings/string_util.h"
 #include "extension/thread/framework_thread.h"

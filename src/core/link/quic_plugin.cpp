@@ -7,7 +7,7 @@
 
 #include "base/no_destructor.h"
 #include "core/abtest/abtest.h"
-#include "core/basics/guarded.h"
+#include "core_basics/guarded.h"
 #include "extension/deployment.h"
 #include "extension/file/app_data.h"
 #include "extension/log/log.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/basics/global_config.h"
 #include "core/handshake/handshake_messages.h"
 #include "core/link/link_timings.h"
+#include "core_basics/global_config.h"
 #include "extension/file/app_data.h"
 #include "extension/file/file_util.h"
 

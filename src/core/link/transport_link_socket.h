@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/basics/guarded.h"
 #include "core/link/heart_ping.h"
 #include "core/link/link_delegate.h"
 #include "core/link/link_socket_interface.h"
 #include "core/link/stream_parser.h"
+#include "core_basics/guarded.h"
 
 namespace base::core {
 

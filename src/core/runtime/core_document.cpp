@@ -3,8 +3,8 @@
 #include <charconv>
 #include <exception>
 
-#include "core/basics/ntp_clock.h"
 #include "core/document/document.h"
+#include "core_basics/ntp_clock.h"
 #include "extension/file/file_util.h"
 #include "extension/log/log.h"
 

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "core/abtest/abtest.h"
-#include "core/basics/global_config.h"
-#include "core/basics/system_info.h"
-#include "core/basics/url_session_holder.h"
+#include "core_basics/global_config.h"
+#include "core_basics/system_info.h"
+#include "core_basics/url_session_holder.h"
 #include "extension/log/log.h"
 #include "net/http/url_session_manager.h"
 #include "resilix/resilix_environment.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/basics/guarded.h"
 #include "core/runtime/kiv_core.h"
+#include "core_basics/guarded.h"
 
 namespace base::core {
 

@@ -1,7 +1,7 @@
 #include "core/runtime/core_timings.h"
 
 #include "base/no_destructor.h"
-#include "core/basics/guarded.h"
+#include "core_basics/guarded.h"
 
 namespace base::core {
 namespace {

@@ -1,6 +1,6 @@
 #include "core/runtime/detect_info.h"
 
-#include "core/basics/property.h"
+#include "core_basics/property.h"
 
 namespace base::core {
 namespace {

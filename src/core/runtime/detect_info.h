@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/basics/pack.h"
+#include "core_basics/pack.h"
 
 namespace base::core {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "core/basics/link_frame.h"
 #include "core/runtime/kiv_core.h"
+#include "core_basics/link_frame.h"
 #include "net/http/url_session_manager.h"
 
 namespace base::core {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <utility>
 
-#include "core/basics/link_frame.h"
+#include "core_basics/link_frame.h"
 
 namespace base::core {
 

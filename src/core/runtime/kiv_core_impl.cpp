@@ -3,11 +3,11 @@
 
 #include <utility>
 
-#include "core/basics/ntp_clock.h"
-#include "core/basics/url_session_holder.h"
 #include "core/link/link_service.h"
 #include "core/runtime/kiv_task.h"
 #include "core/runtime/memory_report.h"
+#include "core_basics/ntp_clock.h"
+#include "core_basics/url_session_holder.h"
 #include "extension/log/log.h"
 #include "extension/thread/framework_thread.h"
 #include "net/base/net_util.h"

@@ -1,11 +1,11 @@
 // The core's link: making and destroying it, and what its reports lead to.
 #include <utility>
 
-#include "core/basics/global_config.h"
-#include "core/basics/ntp_clock.h"
 #include "core/link/link_service.h"
 #include "core/runtime/kiv_core_impl.h"
 #include "core/runtime/kiv_task.h"
+#include "core_basics/global_config.h"
+#include "core_basics/ntp_clock.h"
 #include "extension/log/log.h"
 
 namespace base::core {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "base/no_destructor.h"
-#include "core/basics/url_session_holder.h"
+#include "core_basics/url_session_holder.h"
 #include "statistics/stat_reporter.h"
 
 namespace base::core {

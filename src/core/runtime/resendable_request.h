@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/basics/link_frame.h"
+#include "core_basics/link_frame.h"
 
 namespace base::core {
 

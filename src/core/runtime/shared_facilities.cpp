@@ -5,7 +5,7 @@
 
 #include "base/no_destructor.h"
 #include "core/abtest/abtest.h"
-#include "core/basics/url_session_holder.h"
+#include "core_basics/url_session_holder.h"
 #include "extension/memory/singleton.h"
 #include "extension/thread/thread_manager.h"
 #include "net/base/net_util.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/basics/link_frame.h"
 #include "core/runtime/core_callbacks.h"
+#include "core_basics/link_frame.h"
 
 namespace base::core {
 

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <utility>
 
-#include "core/basics/link_frame.h"
 #include "core/runtime/core_registry.h"
+#include "core_basics/link_frame.h"
 #include "extension/log/log.h"
 #include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service_interface.h"
 #include "kiv_chatroom/kiv_chatroom_service/protocol.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "core/basics/link_frame.h"
-#include "core/basics/pack.h"
 #include "core/runtime/kiv_core.h"
+#include "core_basics/link_frame.h"
+#include "core_basics/pack.h"
 #include "kiv_chatroom/kiv_chatroom_service/protocol.h"
 #include "kiv_chatroom/kiv_chatroom_service/result.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/strings/string_util.h"
-#include "core/basics/guarded.h"
+#include "core_basics/guarded.h"
 
 namespace kiv_statistics {
 namespace {

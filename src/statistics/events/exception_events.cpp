@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/basics/ntp_clock.h"
+#include "core_basics/ntp_clock.h"
 #include "net/base/net_util.h"
 #include "resilix/resilix_types.h"
 #include "statistics/stat_reporter.h"

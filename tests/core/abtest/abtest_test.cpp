@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/basics/global_config.h"
 #include "core/runtime/core_registry.h"
 #include "core/runtime/shared_facilities.h"
+#include "core_basics/global_config.h"
 #include "db/sqlite_db.h"
 #include "extension/deployment.h"
 #include "extension/file/app_data.h"

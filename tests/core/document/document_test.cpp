@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/basics/property.h"
 #include "core/runtime/core_registry.h"
 #include "core/runtime/shared_facilities.h"
+#include "core_basics/property.h"
 #include "extension/deployment.h"
 #include "tests/server/crypto.h"
 #include "tests/server/wire.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/basics/private_server_setting.h"
 #include "core/handshake/handshake_messages.h"
+#include "core_basics/private_server_setting.h"
 #include "extension/deployment.h"
 #include "extension/file/app_data.h"
 #include "tests/server/wire.h"

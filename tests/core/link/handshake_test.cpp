@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/basics/global_config.h"
 #include "core/handshake/handshake_manager.h"
 #include "core/link/stream_parser.h"
+#include "core_basics/global_config.h"
 #include "tests/core/link/link_test.h"
 
 namespace kiv_test {

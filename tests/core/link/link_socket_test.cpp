@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "core/basics/global_config.h"
+#include "core_basics/global_config.h"
 #include "tests/core/link/link_test.h"
 #include "tests/support/process.h"
 

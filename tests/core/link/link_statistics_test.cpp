@@ -1,4 +1,4 @@
-#include "core/basics/url_session_holder.h"
+#include "core_basics/url_session_holder.h"
 #include "extension/json/json_util.h"
 #include "extension/thread/thread_manager.h"
 #include "extension/zip/gzip.h"

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "core/basics/global_config.h"
-#include "core/basics/private_server_setting.h"
+#include "core_basics/global_config.h"
+#include "core_basics/private_server_setting.h"
 #include "extension/thread/thread_manager.h"
 
 namespace kiv_test {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/basics/guarded.h"
 #include "core/link/link_service.h"
+#include "core_basics/guarded.h"
 #include "extension/thread/framework_thread.h"
 #include "tests/server/link_server.h"
 #include "tests/support/wait.h"

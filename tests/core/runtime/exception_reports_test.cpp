@@ -1,4 +1,4 @@
-#include "core/basics/url_session_holder.h"
+#include "core_basics/url_session_holder.h"
 #include "extension/json/json_util.h"
 #include "net/http/url_session_manager.h"
 #include "resilix/resilix_types.h"

@@ -2,9 +2,9 @@
 #include <optional>
 #include <thread>
 
-#include "core/basics/global_config.h"
-#include "core/basics/url_session_holder.h"
 #include "core/runtime/streaming_packet_manager.h"
+#include "core_basics/global_config.h"
+#include "core_basics/url_session_holder.h"
 #include "extension/file/app_data.h"
 #include "extension/thread/thread_manager.h"
 #include "resilix/resilix_environment.h"

@@ -1,8 +1,8 @@
 #include <thread>
 
-#include "core/basics/global_config.h"
-#include "core/basics/ntp_clock.h"
 #include "core/link/link_service.h"
+#include "core_basics/global_config.h"
+#include "core_basics/ntp_clock.h"
 #include "net/base/net_util.h"
 #include "tests/core/runtime/test_core.h"
 

@@ -1,9 +1,9 @@
 #include <set>
 #include <thread>
 
-#include "core/basics/global_config.h"
 #include "core/runtime/frequency_controller.h"
 #include "core/runtime/resendable_request.h"
+#include "core_basics/global_config.h"
 #include "extension/exception.h"
 #include "tests/core/runtime/test_core.h"
 

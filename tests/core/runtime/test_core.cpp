@@ -1,7 +1,7 @@
 #include "tests/core/runtime/test_core.h"
 
-#include "core/basics/private_server_setting.h"
 #include "core/link/link_service.h"
+#include "core_basics/private_server_setting.h"
 #include "extension/thread/framework_thread.h"
 
 namespace base::core {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/basics/link_frame.h"
 #include "core/runtime/core_registry.h"
 #include "core/runtime/core_timings.h"
 #include "core/runtime/shared_facilities.h"
+#include "core_basics/link_frame.h"
 #include "tests/server/link_server.h"
 #include "tests/server/protocol.h"
 #include "tests/support/app_data_folder.h"

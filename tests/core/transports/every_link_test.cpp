@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/basics/global_config.h"
+#include "core_basics/global_config.h"
 #include "tests/core/runtime/test_core.h"
 #include "tests/core/transports/transport_test.h"
 #include "tests/support/process.h"

@@ -1,6 +1,6 @@
 // What the TLS, WebSocket and QUIC sockets have in common.
 
-#include "core/basics/global_config.h"
+#include "core_basics/global_config.h"
 #include "tests/core/transports/transport_test.h"
 #include "tests/support/process.h"
 

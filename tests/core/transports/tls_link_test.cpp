@@ -1,4 +1,4 @@
-#include "core/basics/global_config.h"
+#include "core_basics/global_config.h"
 #include "extension/file/file_util.h"
 #include "tests/core/transports/transport_test.h"
 #include "tests/support/process.h"

@@ -1,8 +1,8 @@
 #include "tests/core/transports/transport_test.h"
 
-#include "core/basics/global_config.h"
 #include "core/link/link_socket_factory.h"
 #include "core/link/quic_plugin.h"
+#include "core_basics/global_config.h"
 #include "extension/encrypt/openssl_context.h"
 #include "tests/server/link_transports.h"
 

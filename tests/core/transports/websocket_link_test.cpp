@@ -1,6 +1,6 @@
 #include "core/link/link_websocket.h"
 
-#include "core/basics/global_config.h"
+#include "core_basics/global_config.h"
 #include "tests/core/transports/transport_test.h"
 #include "tests/server/websocket_stream.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/basics/link_frame.h"
 #include "core/handshake/socket_data_wrapper.h"
 #include "core/handshake/symmetric_algorithm.h"
 #include "core/link/stream_parser.h"
+#include "core_basics/link_frame.h"
 #include "extension/exception.h"
 #include "tests/fuzz/support/fuzz_support.h"
 

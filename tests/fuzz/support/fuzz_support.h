@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/basics/link_frame.h"
-#include "core/basics/property.h"
+#include "core_basics/link_frame.h"
+#include "core_basics/property.h"
 #include "extension/encrypt/encrypt.h"
 #include "extension/file/app_data.h"
 #include "extension/file/file_util.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "core/basics/property.h"
 #include "core/link/link_socket_interface.h"
 #include "core/runtime/core_registry.h"
+#include "core_basics/property.h"
 #include "kiv/v2/chatroom.h"
 #include "kiv_chatroom/v2_impl/attachments/attachment_parser.h"
 #include "kiv_chatroom/v2_impl/context/context.h"

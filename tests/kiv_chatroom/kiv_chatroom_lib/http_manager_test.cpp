@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "core/basics/url_session_holder.h"
+#include "core_basics/url_session_holder.h"
 #include "net/http/curl_network_session.h"
 #include "resilix/object_address.h"
 #include "tests/server/crypto.h"

@@ -1,5 +1,5 @@
-#include "core/basics/global_config.h"
-#include "core/basics/private_server_setting.h"
+#include "core_basics/global_config.h"
+#include "core_basics/private_server_setting.h"
 #include "extension/deployment.h"
 #include "extension/file/app_data.h"
 #include "kiv_chatroom/kiv_chatroom_lib/misc/misc_manager.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/basics/global_config.h"
-#include "core/basics/private_server_setting.h"
+#include "core_basics/global_config.h"
+#include "core_basics/private_server_setting.h"
 #include "kiv_chatroom/kiv_chatroom_lib/helper/platform_config.h"
 #include "net/base/proxy_conf.h"
 #include "tests/c_app/c_app_test.h"

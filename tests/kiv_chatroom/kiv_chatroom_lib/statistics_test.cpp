@@ -1,4 +1,4 @@
-#include "core/basics/ntp_clock.h"
+#include "core_basics/ntp_clock.h"
 #include "extension/deployment.h"
 #include "tests/c_app/c_app_test.h"
 #include "tests/server/statistics_service.h"

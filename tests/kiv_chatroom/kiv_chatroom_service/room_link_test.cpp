@@ -1,7 +1,7 @@
 // A room and its link, in states that the C interface reaches only by a race or after a long wait.
-#include "core/basics/global_config.h"
-#include "core/basics/ntp_clock.h"
 #include "core/link/link_timings.h"
+#include "core_basics/global_config.h"
+#include "core_basics/ntp_clock.h"
 #include "extension/thread/thread_manager.h"
 #include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service_interface.h"
 #include "kiv_chatroom/kiv_chatroom_service/room_cores.h"

@@ -1,6 +1,6 @@
 // What the room services can do beyond the reach of the C interface.
-#include "core/basics/ntp_clock.h"
 #include "core/runtime/core_timings.h"
+#include "core_basics/ntp_clock.h"
 #include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service.h"
 #include "kiv_chatroom/kiv_chatroom_service/chatroom/link_address.h"
 #include "kiv_chatroom/kiv_chatroom_service/misc/misc_service.h"

@@ -5,8 +5,8 @@
 
 #include <atomic>
 
-#include "core/basics/ntp_clock.h"
-#include "core/basics/url_session_holder.h"
+#include "core_basics/ntp_clock.h"
+#include "core_basics/url_session_holder.h"
 #include "extension/deployment.h"
 #include "extension/json/json_util.h"
 #include "extension/thread/thread_manager.h"

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/basics/global_config.h"
-#include "core/basics/url_session_holder.h"
+#include "core_basics/global_config.h"
+#include "core_basics/url_session_holder.h"
 #include "extension/deployment.h"
 #include "resilix/resilix_environment.h"
 #include "statistics/log_archive.h"

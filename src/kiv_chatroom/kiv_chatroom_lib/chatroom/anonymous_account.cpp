@@ -1,6 +1,6 @@
 #include "kiv_chatroom/kiv_chatroom_lib/chatroom/anonymous_account.h"
 
-#include "core/basics/system_info.h"
+#include "core_basics/system_info.h"
 #include "extension/log/log.h"
 
 namespace kiv_chatroom {

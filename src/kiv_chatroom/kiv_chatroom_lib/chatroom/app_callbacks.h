@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/no_destructor.h"
-#include "core/basics/guarded.h"
+#include "core_basics/guarded.h"
 #include "kiv/chatroom.h"
 
 namespace kiv_chatroom {

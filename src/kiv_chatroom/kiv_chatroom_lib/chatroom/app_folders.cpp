@@ -3,7 +3,7 @@
 #include <list>
 #include <numeric>
 
-#include "core/basics/global_config.h"
+#include "core_basics/global_config.h"
 #include "extension/file/app_data.h"
 #include "extension/file/file_util.h"
 #include "extension/log/logger.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/basics/property.h"
+#include "core_basics/property.h"
 
 namespace kiv_chatroom {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/basics/guarded.h"
+#include "core_basics/guarded.h"
 #include "kiv/chatroom.h"
 #include "kiv_chatroom/kiv_chatroom_lib/chatroom/anonymous_account.h"
 #include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service_interface.h"

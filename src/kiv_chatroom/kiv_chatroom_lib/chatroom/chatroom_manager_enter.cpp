@@ -1,8 +1,8 @@
 #include <utility>
 
 #include "base/no_destructor.h"
-#include "core/basics/global_config.h"
-#include "core/basics/system_info.h"
+#include "core_basics/global_config.h"
+#include "core_basics/system_info.h"
 #include "extension/log/log.h"
 #include "extension/strings/string_util.h"
 #include "extension/system/system_description.h"

@@ -1,7 +1,7 @@
 #include <utility>
 
-#include "core/basics/global_config.h"
-#include "core/basics/ntp_clock.h"
+#include "core_basics/global_config.h"
+#include "core_basics/ntp_clock.h"
 #include "extension/log/log.h"
 #include "kiv_chatroom/kiv_chatroom_lib/chatroom/app_callbacks.h"
 #include "kiv_chatroom/kiv_chatroom_lib/chatroom/chatroom_helper.h"

@@ -2,7 +2,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/basics/ntp_clock.h"
+#include "core_basics/ntp_clock.h"
 #include "extension/log/log.h"
 #include "kiv_chatroom/kiv_chatroom_lib/chatroom/chatroom_helper.h"
 #include "kiv_chatroom/kiv_chatroom_lib/chatroom/chatroom_manager.h"

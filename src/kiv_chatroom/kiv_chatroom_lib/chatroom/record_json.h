@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/basics/property.h"
+#include "core_basics/property.h"
 
 namespace kiv_chatroom {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "core/basics/global_config.h"
-#include "core/basics/private_server_setting.h"
+#include "core_basics/global_config.h"
+#include "core_basics/private_server_setting.h"
 #include "extension/file/app_data.h"
 #include "extension/file/file_util.h"
 #include "extension/log/log.h"

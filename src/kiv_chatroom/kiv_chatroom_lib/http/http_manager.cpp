@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/basics/url_session_holder.h"
+#include "core_basics/url_session_holder.h"
 #include "extension/json/json_util.h"
 #include "extension/log/log.h"
 #include "extension/strings/string_util.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/basics/global_config.h"
-#include "core/basics/private_server_setting.h"
+#include "core_basics/global_config.h"
+#include "core_basics/private_server_setting.h"
 #include "extension/deployment.h"
 #include "extension/device/uuid.h"
 #include "extension/file/app_data.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/basics/property.h"
+#include "core_basics/property.h"
 
 namespace kiv_chatroom::service {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/basics/property.h"
+#include "core_basics/property.h"
 #include "kiv_chatroom/kiv_chatroom_service/cdn/cdn_info.h"
 
 namespace kiv_chatroom::service {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/basics/guarded.h"
 #include "core/cdn/cdn_environment.h"
+#include "core_basics/guarded.h"
 #include "extension/callback/weak_callback.h"
 #include "kiv_chatroom/kiv_chatroom_service/cdn/cdn_info.h"
 #include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_results.h"

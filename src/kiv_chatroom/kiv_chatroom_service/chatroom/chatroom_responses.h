@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/basics/property_list.h"
+#include "core_basics/property_list.h"
 
 namespace kiv_chatroom::service {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/basics/ntp_clock.h"
+#include "core_basics/ntp_clock.h"
 #include "extension/log/log.h"
 #include "kiv_chatroom/kiv_chatroom_service/cdn/chatroom_cdn_barrage.h"
 #include "kiv_chatroom/kiv_chatroom_service/room_cores.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/basics/global_config.h"
-#include "core/basics/guarded.h"
-#include "core/basics/repeated_message_excluder.h"
+#include "core_basics/global_config.h"
+#include "core_basics/guarded.h"
+#include "core_basics/repeated_message_excluder.h"
 #include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service_interface.h"
 
 namespace kiv_statistics {

@@ -1,7 +1,7 @@
 #include <utility>
 
-#include "core/basics/system_info.h"
 #include "core/link/link_service.h"
+#include "core_basics/system_info.h"
 #include "extension/log/log.h"
 #include "extension/system/system_description.h"
 #include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service.h"

@@ -1,6 +1,6 @@
 #include "kiv_chatroom/kiv_chatroom_service/misc/misc_service.h"
 
-#include "core/basics/ntp_clock.h"
+#include "core_basics/ntp_clock.h"
 
 namespace kiv_chatroom::service {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "core/basics/guarded.h"
+#include "core_basics/guarded.h"
 #include "kiv_chatroom/kiv_chatroom_service/misc/vlt_token_cache.h"
 #include "kiv_chatroom/kiv_chatroom_service/room_service.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/basics/property_list.h"
-#include "core/basics/vlt_token_records.h"
+#include "core_basics/property_list.h"
+#include "core_basics/vlt_token_records.h"
 #include "kiv_chatroom/kiv_chatroom_service/result.h"
 
 namespace kiv_chatroom::service {

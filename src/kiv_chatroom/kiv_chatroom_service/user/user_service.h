@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/basics/guarded.h"
-#include "core/basics/property_list.h"
+#include "core_basics/guarded.h"
+#include "core_basics/property_list.h"
 #include "kiv_chatroom/kiv_chatroom_service/room_service.h"
 
 namespace kiv_chatroom::service {

@@ -1,7 +1,7 @@
 #include "kiv_chatroom/v2_impl/antispam/client_antispam.h"
 
-#include "core/basics/system_info.h"
-#include "core/basics/url_session_holder.h"
+#include "core_basics/system_info.h"
+#include "core_basics/url_session_holder.h"
 #include "extension/device/uuid.h"
 #include "extension/file/app_data.h"
 #include "extension/file/file_util.h"

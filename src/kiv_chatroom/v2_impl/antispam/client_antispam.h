@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "core/basics/guarded.h"
+#include "core_basics/guarded.h"
 #include "kiv_chatroom/v2_impl/antispam/thesaurus.h"
 
 namespace v2 {

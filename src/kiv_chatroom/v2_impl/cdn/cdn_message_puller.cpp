@@ -5,8 +5,8 @@
 #include <limits>
 #include <utility>
 
-#include "core/basics/ntp_clock.h"
 #include "core/cdn/cdn_format.h"
+#include "core_basics/ntp_clock.h"
 #include "extension/log/log.h"
 #include "extension/thread/thread_manager.h"
 #include "kiv_chatroom/v2_impl/cdn/cdn_reply.h"

@@ -1,6 +1,6 @@
 // From a call of enter() to the decision what it means for the present login.
-#include "core/basics/ntp_clock.h"
 #include "core/runtime/kiv_core.h"
+#include "core_basics/ntp_clock.h"
 #include "kiv_chatroom/v2_impl/client/client.h"
 #include "kiv_chatroom/v2_impl/client/enter_arguments.h"
 #include "kiv_chatroom/v2_impl/utilities/errors.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/basics/ntp_clock.h"
 #include "core/runtime/kiv_core.h"
+#include "core_basics/ntp_clock.h"
 #include "kiv_chatroom/v2_impl/antispam/client_antispam.h"
 #include "kiv_chatroom/v2_impl/context/instance_threads.h"
 #include "resilix/resilix_environment.h"

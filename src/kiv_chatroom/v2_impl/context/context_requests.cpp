@@ -1,7 +1,7 @@
 #include <exception>
 
-#include "core/basics/ntp_clock.h"
 #include "core/runtime/kiv_core.h"
+#include "core_basics/ntp_clock.h"
 #include "kiv_chatroom/v2_impl/context/context.h"
 #include "kiv_chatroom/v2_impl/protocol/requests.h"
 #include "kiv_chatroom/v2_impl/protocol/router.h"

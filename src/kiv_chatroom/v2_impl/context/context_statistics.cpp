@@ -1,8 +1,8 @@
 // One "chatroomLogin" event for each attempt to enter, with an extension for each of its steps.
 #include <algorithm>
 
-#include "core/basics/system_info.h"
 #include "core/runtime/kiv_core.h"
+#include "core_basics/system_info.h"
 #include "extension/thread/thread_manager.h"
 #include "kiv_chatroom/v2_impl/context/context.h"
 #include "statistics/events/chatroom_enter_event.h"

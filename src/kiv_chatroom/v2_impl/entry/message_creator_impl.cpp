@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "core/basics/ntp_clock.h"
+#include "core_basics/ntp_clock.h"
 #include "extension/device/uuid.h"
 #include "extension/file/file_util.h"
 #include "extension/log/log.h"

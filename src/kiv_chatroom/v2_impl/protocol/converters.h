@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/basics/property.h"
+#include "core_basics/property.h"
 #include "kiv/v2/member.h"
 #include "kiv/v2/message.h"
 #include "kiv/v2/room.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "core/basics/system_info.h"
+#include "core_basics/system_info.h"
 #include "extension/system/system_description.h"
 #include "kiv_chatroom/v2_impl/protocol/protocol_json.h"
 #include "kiv_chatroom/v2_impl/protocol/requests.h"

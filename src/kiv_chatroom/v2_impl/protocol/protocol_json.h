@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/basics/property.h"
+#include "core_basics/property.h"
 #include "kiv/kstd/string.h"
 #include "kiv/kstd/vector.h"
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/basics/ntp_clock.h"
+#include "core_basics/ntp_clock.h"
 #include "kiv_chatroom/v2_impl/attachments/json_fields.h"
 #include "kiv_chatroom/v2_impl/cdn/cdn_message_puller.h"
 #include "kiv_chatroom/v2_impl/context/context.h"

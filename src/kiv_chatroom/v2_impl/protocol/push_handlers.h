@@ -2,7 +2,7 @@
 // std::exception, and what was done before that stays done.
 #pragma once
 
-#include "core/basics/pack.h"
+#include "core_basics/pack.h"
 
 namespace v2 {
 

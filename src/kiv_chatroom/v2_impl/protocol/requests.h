@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "core/basics/link_frame.h"
-#include "core/basics/pack.h"
+#include "core_basics/link_frame.h"
+#include "core_basics/pack.h"
 #include "kiv/v2/enter.h"
 #include "kiv/v2/init_option.h"
 #include "kiv/v2/member.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/basics/pack.h"
+#include "core_basics/pack.h"
 #include "kiv/v2/error.h"
 #include "kiv/v2/member.h"
 #include "kiv/v2/message.h"

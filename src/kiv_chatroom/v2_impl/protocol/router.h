@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "core/basics/link_frame.h"
 #include "core/runtime/core_callbacks.h"
+#include "core_basics/link_frame.h"
 #include "kiv/v2/error.h"
 
 namespace v2 {

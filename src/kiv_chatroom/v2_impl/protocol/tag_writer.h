@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/basics/property.h"
+#include "core_basics/property.h"
 #include "kiv/kstd/optional.h"
 #include "kiv/kstd/string.h"
 

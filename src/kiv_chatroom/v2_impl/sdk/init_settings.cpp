@@ -1,7 +1,7 @@
 #include "kiv_chatroom/v2_impl/sdk/init_settings.h"
 
-#include "core/basics/global_config.h"
-#include "core/basics/private_server_setting.h"
+#include "core_basics/global_config.h"
+#include "core_basics/private_server_setting.h"
 #include "kiv_chatroom/v2_impl/utilities/conversions.h"
 
 namespace v2 {

@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "core/basics/ntp_clock.h"
 #include "core/runtime/core_registry.h"
+#include "core_basics/ntp_clock.h"
 #include "kiv_chatroom/v2_impl/client/client.h"
 #include "kiv_chatroom/v2_impl/context/instance_threads.h"
 #include "kiv_chatroom/v2_impl/protocol/router.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/basics/global_config.h"
-#include "core/basics/link_frame.h"
-#include "core/basics/system_info.h"
+#include "core_basics/global_config.h"
+#include "core_basics/link_frame.h"
+#include "core_basics/system_info.h"
 #include "extension/file/app_data.h"
 #include "extension/file/file_util.h"
 #include "extension/log/logger.h"

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "core/basics/ntp_clock.h"
+#include "core_basics/ntp_clock.h"
 #include "extension/device/uuid.h"
 #include "extension/file/file_util.h"
 #include "kiv_chatroom/v2_impl/antispam/client_antispam.h"

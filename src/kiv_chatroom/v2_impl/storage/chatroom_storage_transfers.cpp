@@ -1,7 +1,7 @@
 // Starting, stopping and ending the storage's transfers.
 #include <utility>
 
-#include "core/basics/system_info.h"
+#include "core_basics/system_info.h"
 #include "extension/file/file_util.h"
 #include "kiv_chatroom/v2_impl/context/context.h"
 #include "kiv_chatroom/v2_impl/storage/chatroom_storage.h"

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "core/basics/system_info.h"
+#include "core_basics/system_info.h"
 #include "kiv_chatroom/v2_impl/protocol/requests.h"
 #include "kiv_chatroom/v2_impl/services/service_call.h"
 #include "kiv_chatroom/v2_impl/storage/chatroom_storage.h"

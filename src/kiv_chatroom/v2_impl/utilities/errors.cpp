@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/basics/error_texts.h"
+#include "core_basics/error_texts.h"
 
 namespace v2 {
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/basics/ntp_clock.h"
+#include "core_basics/ntp_clock.h"
 #include "extension/thread/thread_manager.h"
 #include "kiv_chatroom/v2_impl/cdn/cdn_reply.h"
 #include "kiv_chatroom/v2_impl/context/context.h"

@@ -1,8 +1,8 @@
 // What the public interface cannot provoke or observe.
 #include <json/value.h>
 
-#include "core/basics/ntp_clock.h"
 #include "core/runtime/core_registry.h"
+#include "core_basics/ntp_clock.h"
 #include "extension/deployment.h"
 #include "kiv_chatroom/v2_impl/context/api_trace.h"
 #include "kiv_chatroom/v2_impl/context/context.h"

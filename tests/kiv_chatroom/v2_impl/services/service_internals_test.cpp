@@ -1,8 +1,8 @@
 // What the public interface cannot observe, or only after half a minute.
 #include <json/value.h>
 
-#include "core/basics/global_config.h"
 #include "core/runtime/core_registry.h"
+#include "core_basics/global_config.h"
 #include "statistics/stat_reporter.h"
 #include "tests/e2e/v2/service_fixture.h"
 

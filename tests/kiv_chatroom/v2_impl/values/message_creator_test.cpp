@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/basics/ntp_clock.h"
+#include "core_basics/ntp_clock.h"
 #include "extension/log/logger.h"
 #include "kiv/v2/entry.h"
 #include "kiv_chatroom/v2_impl/attachments/attachment_parser.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/basics/error_texts.h"
+#include "core_basics/error_texts.h"
 #include "kiv_chatroom/v2_impl/utilities/conversions.h"
 #include "kiv_chatroom/v2_impl/utilities/embedded_resources.h"
 #include "kiv_chatroom/v2_impl/utilities/equality.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/basics/pack.h"
+#include "core_basics/pack.h"
 
 namespace base::core {
 

@@ -1,4 +1,4 @@
-#include "core/basics/property.h"
+#include "core_basics/property.h"
 
 #include "base/strings/string_number_conversions.h"
 

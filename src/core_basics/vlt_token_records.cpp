@@ -1,6 +1,6 @@
-#include "core/basics/vlt_token_records.h"
+#include "core_basics/vlt_token_records.h"
 
-#include "core/basics/property_list.h"
+#include "core_basics/property_list.h"
 
 namespace base::core {
 

@@ -1,12 +1,12 @@
-#include "core/basics/pack.h"
+#include "core_basics/pack.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "core/basics/link_frame.h"
-#include "core/basics/property.h"
+#include "core_basics/link_frame.h"
+#include "core_basics/property.h"
 #include "extension/exception.h"
 #include "tests/server/wire.h"
 

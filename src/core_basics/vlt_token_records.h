@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/basics/pack.h"
-#include "core/basics/property.h"
+#include "core_basics/pack.h"
+#include "core_basics/property.h"
 
 namespace base::core {
 

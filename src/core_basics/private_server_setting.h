@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/basics/guarded.h"
+#include "core_basics/guarded.h"
 #include "extension/memory/singleton.h"
 
 namespace base::core {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/basics/pack.h"
+#include "core_basics/pack.h"
 
 namespace base::core {
 

@@ -1,4 +1,4 @@
-#include "core/basics/error_texts.h"
+#include "core_basics/error_texts.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "core/basics/repeated_message_excluder.h"
+#include "core_basics/repeated_message_excluder.h"
 
 #include <gtest/gtest.h>
 

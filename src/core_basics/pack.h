@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/basics/block_buffer.h"
+#include "core_basics/block_buffer.h"
 
 namespace kbase {
 

@@ -1,4 +1,4 @@
-#include "core/basics/system_info.h"
+#include "core_basics/system_info.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

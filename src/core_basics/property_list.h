@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/basics/property.h"
+#include "core_basics/property.h"
 
 namespace base::core {
 

@@ -1,4 +1,4 @@
-#include "core/basics/global_config.h"
+#include "core_basics/global_config.h"
 
 #include <algorithm>
 #include <chrono>

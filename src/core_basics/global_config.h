@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/basics/guarded.h"
+#include "core_basics/guarded.h"
 #include "extension/memory/singleton.h"
 
 namespace base::core {

@@ -1,7 +1,7 @@
-#include "core/basics/url_session_holder.h"
+#include "core_basics/url_session_holder.h"
 
 #include "base/no_destructor.h"
-#include "core/basics/guarded.h"
+#include "core_basics/guarded.h"
 #include "net/http/url_session_manager.h"
 
 namespace base::core {

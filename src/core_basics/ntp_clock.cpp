@@ -1,4 +1,4 @@
-#include "core/basics/ntp_clock.h"
+#include "core_basics/ntp_clock.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "core/basics/pack.h"
+#include "core_basics/pack.h"
 
 #include <ostream>
 

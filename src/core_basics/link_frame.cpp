@@ -1,4 +1,4 @@
-#include "core/basics/link_frame.h"
+#include "core_basics/link_frame.h"
 
 #include "base/strings/string_number_conversions.h"
 
