@@ -31,6 +31,26 @@ std::vector<std::string> ThreadNames() {
 
 size_t ThreadCount() { return ThreadNames().size(); }
 
+std::vector<pid_t> ThreadIds() {
+  std::vector<pid_t> ids;
+  for (const auto& task : fs::directory_iterator("/proc/self/task"))
+    ids.push_back(static_cast<pid_t>(std::stol(task.path().filename().string())));
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+std::vector<std::string> ThreadsBeyond(const std::vector<pid_t>& ids) {
+  std::vector<std::string> names;
+  for (const pid_t id : ThreadIds()) {
+    if (std::binary_search(ids.begin(), ids.end(), id)) continue;
+    std::string name = ReadFile("/proc/self/task/" + std::to_string(id) + "/comm");
+    if (name.empty()) continue;  // The thread ended after it was listed.
+    name.pop_back();
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
 size_t DescriptorCount() {
   const auto listed = std::distance(fs::directory_iterator("/proc/self/fd"), {});
   return static_cast<size_t>(listed) - 1;  // One of them reads the list.

@@ -11,6 +11,11 @@ namespace kiv_test {
 // The kernel's names (15 bytes at most) of this process's threads, sorted.
 std::vector<std::string> ThreadNames();
 size_t ThreadCount();
+// The kernel's ids of this process's threads, sorted.
+std::vector<pid_t> ThreadIds();
+// The names of the threads that run now and are not among those ids: a thread that was ending when
+// the ids were taken does not make the count of the others wrong.
+std::vector<std::string> ThreadsBeyond(const std::vector<pid_t>& ids);
 size_t DescriptorCount();
 
 struct CommandResult {

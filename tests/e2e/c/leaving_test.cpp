@@ -93,7 +93,7 @@ TEST_F(Leaving, ByCleanUpLeavesNoThreadAndNoDescriptor) {
     return !std::ranges::count(ThreadNames(), std::string("global_timer_th"));
   };
   ASSERT_TRUE(WaitUntil(timer_thread_gone)) << testing::PrintToString(ThreadNames());
-  const size_t threads = ThreadCount();
+  const std::vector<pid_t> threads = ThreadIds();
   const size_t descriptors = DescriptorCount();
 
   for (int round = 0; round < 2; ++round) {
@@ -113,8 +113,8 @@ TEST_F(Leaving, ByCleanUpLeavesNoThreadAndNoDescriptor) {
       kiv_chatroom_cleanup(nullptr);
     }
     EXPECT_TRUE(exits.empty());
-    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threads; }))
-        << testing::PrintToString(ThreadNames());
+    EXPECT_TRUE(WaitUntil([&] { return ThreadsBeyond(threads).empty(); }))
+        << testing::PrintToString(ThreadsBeyond(threads));
     EXPECT_EQ(DescriptorCount(), descriptors);
   }
   EXPECT_EQ(CountInLog("chatroom begin"), 2u) << "the log callback outlives the clean-up";

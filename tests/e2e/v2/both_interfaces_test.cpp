@@ -53,7 +53,7 @@ class BothInterfacesTest : public V2SdkTest {
 };
 
 TEST_F(BothInterfacesTest, TheCInterfaceGoesOnAfterUninit) {
-  const size_t threads = ThreadCount();
+  const std::vector<pid_t> threads = ThreadIds();
   Init();
   CarolEnters();
   Instance idle, alice;
@@ -66,8 +66,8 @@ TEST_F(BothInterfacesTest, TheCInterfaceGoesOnAfterUninit) {
   CarolEnters(kRoomNumber + 1);
 
   kiv_chatroom_cleanup(nullptr);
-  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threads; }))
-      << testing::PrintToString(ThreadNames());
+  EXPECT_TRUE(WaitUntil([&] { return ThreadsBeyond(threads).empty(); }))
+      << testing::PrintToString(ThreadsBeyond(threads));
 }
 
 TEST_F(BothInterfacesTest, InstancesGoOnAfterCleanup) {

@@ -48,7 +48,7 @@ TEST_F(V2SdkTest, KeepsItsFilesDirectlyInTheDataFolder) {
 }
 
 TEST_F(V2SdkTest, CountsInstancesFromZeroAndLeavesNoThread) {
-  const size_t threads = ThreadCount();
+  const std::vector<pid_t> threads = ThreadIds();
   for (int round = 0; round < 2; ++round) {
     Init();
     Instance first, second;
@@ -74,8 +74,8 @@ TEST_F(V2SdkTest, CountsInstancesFromZeroAndLeavesNoThread) {
     sdk.uninit();
     EXPECT_THAT(third.events.Drain(), ElementsAre("0", "6", "exited"));
     server.Expect(kV2RoomService, room_command::kExit);
-    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threads; }))
-        << testing::PrintToString(ThreadNames());
+    EXPECT_TRUE(WaitUntil([&] { return ThreadsBeyond(threads).empty(); }))
+        << testing::PrintToString(ThreadsBeyond(threads));
   }
 }
 
