@@ -3,6 +3,8 @@
 #include "kiv_chatroom/kiv_chatroom_lib/chatroom/trigger_for_check_network.h"
 #include "net/base/net_util.h"
 #include "tests/c_app/c_app_test.h"
+#include "tests/server/content_delivery.h"
+#include "tests/server/http_server.h"
 
 namespace kiv_test {
 namespace {
@@ -175,6 +177,28 @@ TEST_F(ReloginPolicy, EndsWithItsRoomAndDoesNotBlockTheNextVisit) {
   FailLoginWhileOffline();
   net::SetOnlineForTesting(true);
   EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,200)");
+}
+
+// The login reply carries the puller's information only now and then.
+TEST_F(ReloginPolicy, KeepsTheContentDeliveryClockThroughALoginThatSaysNothingOfIt) {
+  HttpServer cdn;
+  cdn.Handle("*", {.body = R"({"code": 404})"});
+  server.SetDeliveryInfo(DeliveryInfo(cdn.Url("/slot/#time")));
+  net::SetOnlineForTesting(true);
+  const auto link = Enter();
+  cdn.WaitForRequests("*", 2);  // The second slot.
+  server.SetDeliveryInfo({});
+  link->Close();
+  EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,200)");
+
+  // A pull at once after the login would be the first that it could have turned back.
+  uint64_t last = 0;
+  for (const HttpRequest& pull : cdn.WaitForRequests("*", cdn.Requests().size() + 1)) {
+    const uint64_t slot = std::stoull(pull.path.substr(pull.path.rfind('/') + 1));
+    EXPECT_GE(slot, last) << pull.path;
+    last = slot;
+  }
+  EXPECT_GT(last, kDeliveryTime);
 }
 
 }  // namespace

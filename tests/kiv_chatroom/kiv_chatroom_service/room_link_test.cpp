@@ -121,6 +121,26 @@ TEST_F(RoomLink, IsNotMadeForARoomThatIsLoggedInOrKicked) {
   EXPECT_EQ(Room()->GetCurrentLinkAddress(), server.address());
 }
 
+TEST_F(RoomLink, SaysInTheRoomInformationWhyItWasNotMade) {
+  server.Refuse(kRoomService, kEnter, 403);
+  StartEnter(kRoom, R"({"address": [")" + server.address() + R"(", "0.0.0.0:1"]})");
+  EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,403)");
+  server.Restore(kRoomService, kEnter);
+  // As "step,code,reason", with "-" where the room information has none.
+  const auto steps = std::make_shared<Inbox<std::string>>();
+  Room()->SetEnterCallback([steps](const service::EnterChatRoomParam& progress) {
+    steps->Push(std::to_string(static_cast<int>(progress.step)) + "," +
+                std::to_string(progress.code) + "," + progress.room_info.get_string(0, "-"));
+  });
+
+  Room()->NextLinkServer();
+  Room()->Login();
+  EXPECT_THAT(steps->Take(3), testing::ElementsAre("2,200,-", "3,415,1", "3,415,2"));
+  service::GetCore(kRoom)->SetLoginStatus(login_status::kKicked);
+  Room()->Login();
+  EXPECT_EQ(steps->Pop(), "3,415,0");
+}
+
 TEST_F(RoomLink, WaitsForAnExitToEndBeforeItIsMade) {
   FailLogin();
   service::GetCore(kRoom)->SetLoginStatus(login_status::kExited);

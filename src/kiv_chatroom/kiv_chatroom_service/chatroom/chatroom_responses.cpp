@@ -27,7 +27,7 @@ const char* ExitReasonToString(ChatRoomExitReason reason) {
 void ChatRoomAuthResponse::unmarshal(const kbase::Unpack& body) {
   room_info.unmarshal(body);
   my_info.unmarshal(body);
-  if (!body.empty()) cdn_info.unmarshal(body);
+  if (!body.empty()) cdn_info.emplace().unmarshal(body);
 }
 
 void ChatRoomKickResponse::unmarshal(const kbase::Unpack& body) {

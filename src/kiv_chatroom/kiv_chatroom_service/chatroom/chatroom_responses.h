@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ struct ChatRoomAuthResponse {
 
   Property room_info;
   Property my_info;
-  Property cdn_info;  // Empty when the reply ends before it.
+  std::optional<Property> cdn_info;  // Absent when the reply ends before it.
 };
 
 struct ChatRoomKickResponse {

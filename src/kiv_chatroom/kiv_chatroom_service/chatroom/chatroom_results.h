@@ -12,12 +12,14 @@ namespace kiv_chatroom::service {
 
 enum class EnterStep : int { kInit = 1, kConnecting = 2, kConnected = 3, kLogin = 5 };
 
-// Why step kConnected failed.
-enum class LinkFailure { kNone, kKicked, kConnectFailed, kNoAddress };
+// Why step kConnected failed: the number that the step's room information holds under
+// kLinkFailureTag.
+enum class LinkFailure : int32_t { kNone = -1, kKicked = 0, kConnectFailed = 1, kNoAddress = 2 };
 
 struct EnterChatRoomParam : ChatRoomCallbackBaseParam {
+  static constexpr uint32_t kLinkFailureTag = 0;
+
   EnterStep step = EnterStep::kInit;
-  LinkFailure link_failure = LinkFailure::kNone;
   std::string link_host;
   uint16_t link_port = 0;
   Property room_info;

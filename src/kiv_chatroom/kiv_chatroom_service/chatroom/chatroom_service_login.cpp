@@ -151,7 +151,9 @@ void ChatRoomService::OnLoginResponse(const LinkFrame& frame, const kbase::Unpac
     ChatRoomAuthResponse response;
     response.unmarshal(body);
     login_tags_.put_string(login_tag::kExt, response.my_info.get_string(member_tag::kExt));
-    ApplyCdnInfo(response.cdn_info);
+    // A reply without the record leaves the pulling as it was: stamping the old server time
+    // anew would set the pulling's clock back.
+    if (response.cdn_info) ApplyCdnInfo(*response.cdn_info);
     progress.room_info = std::move(response.room_info);
     progress.my_info = std::move(response.my_info);
   }
@@ -159,8 +161,13 @@ void ChatRoomService::OnLoginResponse(const LinkFrame& frame, const kbase::Unpac
 }
 
 void ChatRoomService::ReportLinkStep(EnterStep step, LinkFailure failure) {
-  EnterChatRoomParam progress{.step = step, .link_failure = failure};
-  progress.code = failure == LinkFailure::kNone ? code::kSuccess : code::kConnectionError;
+  EnterChatRoomParam progress{.step = step};
+  progress.code = code::kSuccess;
+  if (failure != LinkFailure::kNone) {
+    progress.code = code::kConnectionError;
+    progress.room_info.put_int32(EnterChatRoomParam::kLinkFailureTag,
+                                 static_cast<int32_t>(failure));
+  }
   RunLoginCallback(progress);
 }
 
