@@ -91,6 +91,26 @@ TEST_F(RoomServices, SetTheClockStockTokensAndServeTheLogUpload) {
   EXPECT_EQ(CountInLog("##feedback:"), 1u);
 }
 
+TEST_F(RoomServices, AMuteAnswersWithItsRequestAndTheDurationGranted) {
+  Enter();
+  const auto room = Get<service::ChatRoomService>();
+  Inbox<service::TempMuteParam> mutes;
+  const auto mute = [&](uint64_t duration) {
+    room->TempMute({"bob", duration, {.wanted = true, .ext = "why"}},
+                   [&](const service::TempMuteParam& result) { mutes.Push(result); });
+    return mutes.Pop();
+  };
+  const auto fields = [](const service::TempMuteParam& result) {
+    return std::tuple(result.code, result.account, result.duration, result.notify,
+                      result.notify_ext);
+  };
+
+  server.Answer(kRoomService, room_command::kTempMute, 200, Writer().U64(45).bytes());
+  EXPECT_EQ(fields(mute(60)), std::tuple(200, "bob", 45u, 1, "why"));
+  server.Refuse(kRoomService, room_command::kTempMute, 404);
+  EXPECT_EQ(fields(mute(60)), std::tuple(404, "bob", 60u, 1, "why"));
+}
+
 TEST_F(RoomServices, OtherThanTheRoomsOwnSendNothingBeforeTheLogin) {
   server.Ignore(kRoomService, room_command::kEnter);
   StartEnter();

@@ -70,8 +70,11 @@ struct GetMembersCountByTag : ChatRoomCallbackBaseParam {
 struct TempMuteParam : ChatRoomCallbackBaseParam {
   void unmarshal(const kbase::Unpack& body) { duration = body.pop_uint64(); }
 
+  // The request's, but for the duration when the server granted the mute.
   std::string account;
-  uint64_t duration = 0;  // The request's, unless the server granted the mute.
+  uint64_t duration = 0;
+  int32_t notify = 0;
+  std::string notify_ext;
 };
 
 struct TempMuteByTagParam : ChatRoomCallbackBaseParam {

@@ -62,7 +62,10 @@ void ChatRoomService::KickMember(const ChatRoomKickMemberRequest& request,
 void ChatRoomService::TempMute(const ChatRoomTempMuteRequest& request,
                                ResultCallback<TempMuteParam> done) {
   PostRequest(room_command::kTempMute, request, std::move(done),
-              {.account = request.account, .duration = request.duration});
+              {.account = request.account,
+               .duration = request.duration,
+               .notify = request.notification.wanted,
+               .notify_ext = request.notification.ext});
 }
 
 void ChatRoomService::TempMuteByTag(const ChatRoomTempMuteByTagRequest& request,
