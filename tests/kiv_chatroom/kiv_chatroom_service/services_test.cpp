@@ -1,5 +1,6 @@
 // What the room services can do beyond the reach of the C interface.
 #include "core/runtime/core_timings.h"
+#include "core_basics/global_config.h"
 #include "core_basics/ntp_clock.h"
 #include "kiv_chatroom/kiv_chatroom_service/chatroom/chatroom_service.h"
 #include "kiv_chatroom/kiv_chatroom_service/chatroom/link_address.h"
@@ -8,6 +9,7 @@
 #include "kiv_chatroom/kiv_chatroom_service/room_cores.h"
 #include "kiv_chatroom/kiv_chatroom_service/user/user_service.h"
 #include "tests/c_app/c_app_test.h"
+#include "tests/support/on_release.h"
 
 namespace kiv_test {
 namespace {
@@ -109,6 +111,39 @@ TEST_F(RoomServices, AMuteAnswersWithItsRequestAndTheDurationGranted) {
   EXPECT_EQ(fields(mute(60)), std::tuple(200, "bob", 45u, 1, "why"));
   server.Refuse(kRoomService, room_command::kTempMute, 404);
   EXPECT_EQ(fields(mute(60)), std::tuple(404, "bob", 60u, 1, "why"));
+}
+
+TEST_F(RoomServices, DropATokenReplyThatCannotBeReadAndKeepTheTokensOfItsScene) {
+  using enum service::VltTokenCache::TokenResult;
+  auto& config = *base::core::GlobalConfig::GetInstance();
+  const auto restore = OnRelease([usual = config.protocolTimeout()] {
+    base::core::GlobalConfig::GetInstance()->SetProtocolTimeout(usual);
+  });
+  server.Answer(kMiscService, misc_command::kUploadTokens, 200,
+                Writer().Maps(std::vector<Tags>(20, {{2, "token"}})));
+  base::core::SetCoreTimingsForTesting({.timeout_check_ms = 10});
+  Enter();
+  base::core::SetCoreTimingsForTesting({});
+  Settle();
+  const auto misc = Get<service::MiscService>();
+  base::core::Property token;
+
+  config.SetProtocolTimeout(100);
+  server.Answer(kMiscService, misc_command::kUploadTokens, 200,
+                Writer().Varint(2).Map({{2, "cut"}}));
+  EXPECT_EQ(misc->GetToken(base::core::kDefaultVltScene, token), kOk);
+  EXPECT_EQ(misc->GetToken(base::core::kDefaultVltScene, token), kOk);  // Asks for more.
+  // Sent later, so that the token request would have timed out before it.
+  server.Ignore(kMiscService, misc_command::kServerTime);
+  misc->GetCurrentServerTime(NoteCode());
+  EXPECT_EQ(results.Pop().code, 408);
+  Settle();
+
+  EXPECT_EQ(server.Count(kMiscService, misc_command::kUploadTokens), 2u);
+  EXPECT_EQ(misc->GetToken(base::core::kDefaultVltScene, token), kOk);
+  EXPECT_EQ(token.get_string(2), "token");
+  EXPECT_TRUE(
+      WaitUntil([&] { return server.Count(kMiscService, misc_command::kUploadTokens) == 3; }));
 }
 
 TEST_F(RoomServices, OtherThanTheRoomsOwnSendNothingBeforeTheLogin) {

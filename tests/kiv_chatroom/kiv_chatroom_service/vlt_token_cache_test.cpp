@@ -5,6 +5,8 @@
 #include <deque>
 #include <optional>
 
+#include "tests/server/wire.h"
+
 namespace kiv_chatroom::service {
 namespace {
 
@@ -16,8 +18,8 @@ using enum VltTokenCache::TokenResult;
 class TokenCache : public testing::Test, public VltTokenCache::Channel {
  protected:
   void RequestTokens(const base::core::GetVltTokenRequest& request,
-                     ResultCallback<GetVltTokenParam> on_result) override {
-    waiting_.emplace_back(request.scene + "/" + std::to_string(request.survival_time), on_result);
+                     VltTokenCache::TokenReply on_reply) override {
+    waiting_.emplace_back(request.scene + "/" + std::to_string(request.survival_time), on_reply);
   }
   void PostAnswer(std::function<void()> answer) override { answer(); }
 
@@ -28,16 +30,19 @@ class TokenCache : public testing::Test, public VltTokenCache::Channel {
 
   // Answers the oldest request with tokens that are numbered on, and says what it asked for.
   std::string Answer(int code, int count = 0) {
-    const auto [asked, on_result] = waiting_.at(0);
+    std::vector<kiv_test::Tags> tokens;
+    while (count-- > 0) tokens.push_back({{1, std::to_string(issued_++)}});
+    return Reply(code, kiv_test::Writer().Maps(tokens));
+  }
+  std::string Reply(int code, const std::string& body) {
+    const auto [asked, on_reply] = waiting_.at(0);
     waiting_.pop_front();
-    GetVltTokenParam result{{0, code}};
-    while (count-- > 0) result.tokens.push_back({{1, std::to_string(issued_++)}});
-    on_result(result);
+    on_reply(code, kbase::Unpack(body.data(), body.size()));
     return asked;
   }
 
   VltTokenCache cache_{*this};
-  std::deque<std::pair<std::string, ResultCallback<GetVltTokenParam>>> waiting_;
+  std::deque<std::pair<std::string, VltTokenCache::TokenReply>> waiting_;
   std::optional<InitVltCatchParam> outcome_;
   base::core::Property token_;
   int issued_ = 0;
@@ -83,6 +88,23 @@ TEST_F(TokenCache, DropsTokensOfAFormerSurvivalTime) {
   EXPECT_EQ(Answer(200, 50), "a/90");
   ASSERT_EQ(cache_.GetToken("a", token_), kOk);
   EXPECT_EQ(token_.get_int32(1), 55);
+}
+
+// The reply announces two tokens and holds one.
+TEST_F(TokenCache, DropsAReplyThatItCannotReadWithTheRestOfItsTaskButKeepsTheScene) {
+  const std::string cut = kiv_test::Writer().Varint(2).Map({{1, "cut"}});
+  Init({{"a", 0}});
+  Reply(200, cut);
+  EXPECT_TRUE(waiting_.empty()) << "the scene of the caller is not asked for";
+  EXPECT_FALSE(outcome_);
+  EXPECT_EQ(cache_.GetToken(kDefaultVltScene, token_), kNoToken);
+
+  EXPECT_EQ(Answer(200, 20), "kiv_default_chatroom/0");
+  for (int taken = 0; taken < 2; ++taken) cache_.GetToken(kDefaultVltScene, token_);
+  EXPECT_EQ(Reply(200, cut), "kiv_default_chatroom/0");
+  ASSERT_EQ(cache_.GetToken(kDefaultVltScene, token_), kOk);
+  EXPECT_EQ(token_.get_int32(1), 2);
+  EXPECT_EQ(waiting_.size(), 1u) << "the next call asks again";
 }
 
 TEST_F(TokenCache, HoldsTenScenesBesideTheDefaultHoweverManyCachesThereAre) {

@@ -43,9 +43,15 @@ void MiscService::CommitSDKLogUrl(const std::string& url, ResultCallback<Feedbac
   PostRequest(kCommitLogUrlCommand, CommitSDKLogUrlRequest{url}, std::move(on_result));
 }
 
+// The cache reads the body itself, so that a reply it cannot read still ends the wait.
 void MiscService::RequestTokens(const base::core::GetVltTokenRequest& request,
-                                ResultCallback<GetVltTokenParam> on_result) {
-  PostRequest(kGetTokensCommand, request, std::move(on_result));
+                                VltTokenCache::TokenReply on_reply) {
+  Post([this, body = PackBody(request), on_reply = std::move(on_reply)] {
+    SendRequest(kGetTokensCommand, body,
+                [this, on_reply](const LinkFrame& frame, const kbase::Unpack& reply) {
+                  if (GetRoomCore()) on_reply(static_cast<int>(frame.result_code), reply);
+                });
+  });
 }
 
 int MiscService::HandlePacket(const LinkFrame& frame, const kbase::Unpack&) {

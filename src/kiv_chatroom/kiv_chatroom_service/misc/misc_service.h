@@ -68,7 +68,7 @@ class MiscService final : public IMiscService, private VltTokenCache::Channel {
   void Remote_GetCurrentServerTime(ResultCallback<GetCurrentServerTimeParam> on_result);
 
   void RequestTokens(const base::core::GetVltTokenRequest& request,
-                     ResultCallback<GetVltTokenParam> on_result) override;
+                     VltTokenCache::TokenReply on_reply) override;
   void PostAnswer(std::function<void()> answer) override { Post(std::move(answer)); }
 
   VltTokenCache tokens_{*this};

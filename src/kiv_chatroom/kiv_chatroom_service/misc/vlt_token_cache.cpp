@@ -1,8 +1,13 @@
 #include "kiv_chatroom/kiv_chatroom_service/misc/vlt_token_cache.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
+#include <vector>
 
+#include "core_basics/property_list.h"
+#include "extension/exception.h"
+#include "extension/log/log.h"
 #include "kiv_chatroom/kiv_chatroom_service/protocol.h"
 
 namespace kiv_chatroom::service {
@@ -65,37 +70,50 @@ VltTokenCache::TokenResult VltTokenCache::GetToken(const std::string& scene_name
 
 void VltTokenCache::Continue(const Task& task) {
   if (task->next < task->requests.size()) {
-    channel_.RequestTokens(
-        task->requests[task->next],
-        [this, task](const GetVltTokenParam& result) { OnGetVltTokenResponse(task, result); });
+    channel_.RequestTokens(task->requests[task->next],
+                           [this, task](int result_code, const kbase::Unpack& body) {
+                             OnGetVltTokenResponse(task, result_code, body);
+                           });
   } else if (task->on_done) {
     channel_.PostAnswer([task] { task->on_done(task->outcome); });
   }
 }
 
-void VltTokenCache::OnGetVltTokenResponse(const Task& task, const GetVltTokenParam& result) {
-  const base::core::GetVltTokenRequest& request = task->requests[task->next++];
-  const bool granted = result.code == code::kSuccess;
-  if (granted) {
+// A reply that cannot be read is dropped with the rest of its task: the scene keeps what it has.
+void VltTokenCache::OnGetVltTokenResponse(const Task& task, int result_code,
+                                          const kbase::Unpack& body) {
+  const base::core::GetVltTokenRequest& request = task->requests[task->next];
+  if (!AddTokens(request, result_code, body)) return;
+  if (result_code == code::kSuccess) {
     task->outcome.answered.push_back(request.scene);
   } else {
-    task->outcome.failed[request.scene] = result.code;
+    task->outcome.failed[request.scene] = result_code;
   }
-  {
-    std::lock_guard lock(mutex_);
-    // An answer for a survival time that has since changed says nothing about the scene.
-    const auto scene = scenes_.find(request.scene);
-    if (scene != scenes_.end() && scene->second.survival_time == request.survival_time) {
-      if (granted) {
-        auto& tokens = scene->second.tokens;
-        tokens.insert(tokens.end(), result.tokens.begin(), result.tokens.end());
-        scene->second.refilling = false;
-      } else {
-        scenes_.erase(scene);
-      }
-    }
-  }
+  ++task->next;
   Continue(task);
+}
+
+bool VltTokenCache::AddTokens(const base::core::GetVltTokenRequest& request, int result_code,
+                              const kbase::Unpack& body) {
+  std::lock_guard lock(mutex_);
+  // An answer for a survival time that has since changed says nothing about the scene.
+  const auto found = scenes_.find(request.scene);
+  if (found == scenes_.end() || found->second.survival_time != request.survival_time) return true;
+  Scene& scene = found->second;
+  scene.refilling = false;
+  if (result_code != code::kSuccess) {
+    scenes_.erase(found);
+    return true;
+  }
+  try {
+    std::vector<base::core::Property> tokens = base::core::PopPropertyList(body);
+    scene.tokens.insert(scene.tokens.end(), std::make_move_iterator(tokens.begin()),
+                        std::make_move_iterator(tokens.end()));
+    return true;
+  } catch (const kbase::KException& error) {
+    KLOG_WAR("Misc Service upload tokens of {0} unreadable: {1}", request.scene, error.what());
+    return false;
+  }
 }
 
 }  // namespace kiv_chatroom::service

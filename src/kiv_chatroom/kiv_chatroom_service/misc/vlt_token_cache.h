@@ -9,19 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core_basics/property_list.h"
+#include "core_basics/pack.h"
+#include "core_basics/property.h"
 #include "core_basics/vlt_token_records.h"
 #include "kiv_chatroom/kiv_chatroom_service/result.h"
 
 namespace kiv_chatroom::service {
-
-struct GetVltTokenResponse {
-  void unmarshal(const kbase::Unpack& body) { tokens = base::core::PopPropertyList(body); }
-
-  std::vector<base::core::Property> tokens;
-};
-
-struct GetVltTokenParam : ChatRoomCallbackBaseParam, GetVltTokenResponse {};
 
 struct InitVltCatchParam {
   enum class Code { kDone = 0, kTooManyScenes = 1 };
@@ -40,12 +33,15 @@ class VltTokenCache {
 
   enum class TokenResult { kOk = 0, kUnknownScene = 1, kNoToken = 2 };
 
+  // Gets the reply's code and, with 200, its body: a list of tokens.
+  using TokenReply = std::function<void(int result_code, const kbase::Unpack& body)>;
+
   // The way to the server. What it is given runs later, on the core thread, and not at all once
   // the cache has gone.
   class Channel {
    public:
     virtual void RequestTokens(const base::core::GetVltTokenRequest& request,
-                               ResultCallback<GetVltTokenParam> on_result) = 0;
+                               TokenReply on_reply) = 0;
     virtual void PostAnswer(std::function<void()> answer) = 0;
 
    protected:
@@ -55,7 +51,8 @@ class VltTokenCache {
   explicit VltTokenCache(Channel& channel) : channel_(channel) {}
 
   // Fetches tokens for the default scene and for `scenes`, where they are new or their survival
-  // time has changed. A scene that the server refuses is forgotten.
+  // time has changed. A scene that the server refuses is forgotten. A reply that cannot be read
+  // ends the fetching unanswered, and its scene keeps the tokens it has.
   void InitCache(const Scenes& scenes, ResultCallback<InitVltCatchParam> on_done);
 
   // Takes the scene's oldest token.
@@ -79,7 +76,10 @@ class VltTokenCache {
 
   void Plan(const Scenes& scenes, GetVltTokenTaskInfo& task);
   void Continue(const Task& task);
-  void OnGetVltTokenResponse(const Task& task, const GetVltTokenParam& result);
+  void OnGetVltTokenResponse(const Task& task, int result_code, const kbase::Unpack& body);
+  // False when the body cannot be read.
+  bool AddTokens(const base::core::GetVltTokenRequest& request, int result_code,
+                 const kbase::Unpack& body);
 
   Channel& channel_;
   std::mutex mutex_;
