@@ -77,6 +77,17 @@ TEST_F(RoomLogUpload, AFailedUploadReportsNoAddress) {
   EXPECT_EQ(server.Count(kMiscService, misc_command::kCommitLog), 1u);
 }
 
+TEST_F(RoomLogUpload, LeavesNoArchiveBehindWhenItHasNoToken) {
+  server.Refuse(kMiscService, misc_command::kUploadTokens, 403);
+  link = Enter();
+  server.Expect(kMiscService, misc_command::kUploadTokens);
+  Settle();
+  folder = kbase::GetAppDataPath();
+  for (int push = 0; push < 3; ++push) AskForTheLog();
+  ASSERT_TRUE(WaitUntil([&] { return CountInLog("no upload token for the log") == 3; }));
+  EXPECT_FALSE(HasArchive());
+}
+
 TEST_F(RoomLogUpload, APrivateDeploymentNamesItsOwnHost) {
   const CertificateAuthority authority;
   ObjectStorage storage(authority.IssueForLoopback());

@@ -80,15 +80,20 @@ void MiscManager::UploadSDKLog(int64_t room_id, const std::function<void(int)>& 
   const auto misc = FindMiscService(room_id);
   if (!misc) return;
   const std::string archive = PackLogs();
+  if (archive.empty()) return;
+  // Left behind, such an archive would stay for good, and the server may ask again and again.
+  const auto discard = [&archive] { kbase::DeleteFile(archive); };
   base::core::Property token;
-  if (archive.empty() || misc->GetToken(base::core::kDefaultVltScene, token) !=
-                             service::VltTokenCache::TokenResult::kOk) {
+  if (misc->GetToken(base::core::kDefaultVltScene, token) !=
+      service::VltTokenCache::TokenResult::kOk) {
+    discard();
+    KLOG_WAR("[http]no upload token for the log, room: {0}", room_id);
     return;
   }
   const UploadTicket ticket = UploadTicket::FromToken(token);
   if (!ticket.IsUsable()) {
     KLOG_ERR("[http]the upload token names no usable bucket and object");
-    return;
+    return discard();
   }
 
   UploadData data;
