@@ -10,6 +10,7 @@
 #include "tests/server/crypto.h"
 #include "tests/server/object_storage.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/on_release.h"
 
 namespace kiv_chatroom {
 namespace {
@@ -63,6 +64,8 @@ class BlockUploads : public testing::Test {
     return lines;
   }
 
+  // Each test has a manager of its own, which starts at the first gear.
+  const std::shared_ptr<base::AtExitManager> singletons_ = kbase::GetSharedAtExitManager();
   const LogCapture log;
   const TempDir folder;
   const std::string path = folder / "Picture.PNG";
@@ -239,6 +242,33 @@ TEST_F(BlockUploads, SendNothingMoreAfterCleanup) {
   EXPECT_TRUE(result.cancelled);
   EXPECT_EQ(result.data.final_offset, 32768u);
   EXPECT_EQ(NewRequests().size(), 1u);
+}
+
+TEST_F(BlockUploads, ReportNothingOnceTheirManagerIsGone) {
+  auto own = std::make_shared<HttpManager>();
+  own->Init();
+  Inbox<std::string> reports;
+  Inbox<bool> ended;
+  UploadData data = Record();
+  data.progress_callback = [&](const auto&) { reports.Push("progress"); };
+  data.speed_callback = [&](const auto&) { reports.Push("speed"); };
+  data.transfer_info_callback = [&](const auto&) { reports.Push("transfer information"); };
+  data.completed_callback = [&, gone = OnRelease([&] { ended.Push(true); })](const auto&) {
+    reports.Push("completion");
+  };
+  storage.Hold("*");
+  own->UploadResourceRange(data);
+  data = {};
+  storage.WaitForRequest();
+
+  const std::weak_ptr<HttpManager> weak = own;
+  own->Cleanup();
+  own.reset();
+  ASSERT_TRUE(WaitUntil([&] { return weak.expired(); }));
+  reports.Drain();
+  storage.Release("*");
+  ended.Pop();
+  EXPECT_THAT(reports.Drain(), testing::IsEmpty());
 }
 
 }  // namespace

@@ -189,6 +189,12 @@ void HttpManager::OnCheckResourceCacheHit(const Upload& upload, int http_code,
 
 void HttpManager::DoCacheUploadResource(const Upload& upload) {
   const UploadData& data = upload->data;
+  // Like the completion, the reports end with the manager.
+  const auto report = [weak = weak_from_this(), upload](auto handler) {
+    return [weak, upload, handler](auto... values) {
+      if (const auto self = weak.lock()) (upload.get()->*handler)(values...);
+    };
+  };
   const auto request = upload->blocks->MakeBlockRequest(
       data.block_size,
       {.completion =
@@ -198,9 +204,9 @@ void HttpManager::DoCacheUploadResource(const Upload& upload) {
                self->OnCacheUploadBlockCompleted(upload, code, http_code, *body);
              }
            },
-       .progress = std::bind_front(&UploadEntry::OnUploadProgress, upload),
-       .speed = std::bind_front(&UploadEntry::OnUploadSpeed, upload),
-       .transfer_info = std::bind_front(&UploadEntry::OnUploadTransferInfo, upload)});
+       .progress = report(&UploadEntry::OnUploadProgress),
+       .speed = report(&UploadEntry::OnUploadSpeed),
+       .transfer_info = report(&UploadEntry::OnUploadTransferInfo)});
   if (!request) {
     KLOG_ERR("[http][HttpManager::DoCacheUploadResource] read file failed at {0}, file_path:{1}",
              upload->blocks->offset(), data.file_path);
