@@ -113,7 +113,7 @@ net::WebSocketConnectOptions LinkWebsocket::OptionsFor(const LinkAddress& addres
           .allow_self_signed = config->allowSelfSignedCert,
           .skip_server_name_check = config->skipHostCertCheck,
           .connect_timeout_ms = address.timeout_ms,
-          // One message carries one packet, and the parser would refuse a larger one.
+          // The largest packet that the parser takes; a peer sends one packet to a message.
           .max_message_size = kbase::kMaxVarintBytes + kMaxPacketLength};
 }
 
