@@ -31,10 +31,11 @@ SessionEnded ClosedLocally() { return {kClosedLocally, "closed by its owner"}; }
 }  // namespace
 
 Connection::Connection(uint32_t id, QuicConfig config, std::string_view address,
-                       std::string_view resume_info, IQuicSink* sink)
+                       std::string_view server_name, std::string_view resume_info, IQuicSink* sink)
     : id_(id),
       config_(std::move(config)),
       address_(address),
+      server_name_(server_name.empty() ? HostOf(address_) : std::string(server_name)),
       resume_info_(resume_info),
       wake_event_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       sink_(sink) {
@@ -76,7 +77,7 @@ void Connection::ConnectAndServe() {
   const ngtcp2_tstamp deadline = Now() + config_.handshake_timeout_ms * NGTCP2_MILLISECONDS;
   for (const net::IPEndPoint& found : Resolve(deadline)) {
     try {
-      TlsSession tls(trust, HostOf(address_), config_.alpn, resume_info_);
+      TlsSession tls(trust, server_name_, config_.alpn, resume_info_);
       Session session({found.address(), PortOf(address_)}, config_, deadline, tls);
       Serve(session, tls);
     } catch (const SessionEnded& ending) {

@@ -19,8 +19,9 @@ namespace quicclient {
 class Connection {
  public:
   // Throws std::system_error when the system has no descriptor to give.
-  Connection(uint32_t id, QuicConfig config, std::string_view address, std::string_view resume_info,
-             IQuicSink* sink);
+  // An empty `server_name` is the address's host.
+  Connection(uint32_t id, QuicConfig config, std::string_view address, std::string_view server_name,
+             std::string_view resume_info, IQuicSink* sink);
 
   uint32_t id() const { return id_; }
 
@@ -52,6 +53,7 @@ class Connection {
   const uint32_t id_;
   const QuicConfig config_;
   const std::string address_;
+  const std::string server_name_;
   const std::string resume_info_;
   const base::win::ScopedHandle wake_event_;
   std::atomic<IQuicSink*> sink_;

@@ -62,7 +62,8 @@ class QuicClient final : public IQuicClient {
     lock.unlock();
   }
 
-  uint32_t Connect(std::string_view address, std::string_view early_data) override {
+  uint32_t Connect(std::string_view address, std::string_view early_data,
+                   std::string_view server_name) override {
     std::unique_lock lock(mutex_);
     while (auto former = std::move(running_)) {
       lock.unlock();
@@ -75,7 +76,7 @@ class QuicClient final : public IQuicClient {
     const uint32_t id = NextConnectionId();
     try {
       running_ = std::make_unique<RunningConnection>(
-          std::make_shared<Connection>(id, config_, address, early_data, sink));
+          std::make_shared<Connection>(id, config_, address, server_name, early_data, sink));
     } catch (const std::system_error&) {
       lock.unlock();
       sink->OnConnectionFailed(id, kTransportError);

@@ -71,10 +71,12 @@ class IQuicClient {
   virtual bool Init(const QuicConfig* config, IQuicSink* sink, uint32_t version) = 0;
   // Ends the connection without a report. The sink hears nothing more once this has returned.
   virtual void Uninit() = 0;
-  // `address` is a host, a colon and a port; the server's certificate must be issued to that host.
+  // `address` is a host, a colon and a port. `server_name` is the name that the server is asked
+  // for, and to which its certificate must be issued; when it is empty, that is the address's host.
   // `early_data` is resume information, or empty. A former connection ends without a report.
   // kNoConnection without Init.
-  virtual uint32_t Connect(std::string_view address, std::string_view early_data) = 0;
+  virtual uint32_t Connect(std::string_view address, std::string_view early_data,
+                           std::string_view server_name) = 0;
   // Bytes wait until the connection is open.
   virtual void Send(uint32_t connection_id, std::string_view bytes) = 0;
   virtual void CloseConnection(uint32_t connection_id) = 0;

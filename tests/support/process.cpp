@@ -1,5 +1,6 @@
 #include "tests/support/process.h"
 
+#include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,6 +13,11 @@
 #include <system_error>
 
 #include "tests/support/files.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers replace malloc, and keep freed memory aside for a while.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace kiv_test {
 
@@ -54,6 +60,15 @@ std::vector<std::string> ThreadsBeyond(const std::vector<pid_t>& ids) {
 size_t DescriptorCount() {
   const auto listed = std::distance(fs::directory_iterator("/proc/self/fd"), {});
   return static_cast<size_t>(listed) - 1;  // One of them reads the list.
+}
+
+size_t HeapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+#endif
 }
 
 CommandResult RunCommand(const std::string& command) {

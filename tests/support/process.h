@@ -17,6 +17,8 @@ std::vector<pid_t> ThreadIds();
 // the ids were taken does not make the count of the others wrong.
 std::vector<std::string> ThreadsBeyond(const std::vector<pid_t>& ids);
 size_t DescriptorCount();
+// What the process's allocations hold now, whichever allocator serves them.
+size_t HeapBytesInUse();
 
 struct CommandResult {
   int exit_code;  // -1 when a signal ended the command.

@@ -73,7 +73,9 @@ void LinkQuicSocket::Connect(const LinkAddress& address) {
   address_ = address;
   KLOG_APP("[LinkQuicSocket] connect to QUIC server, host: {0}, port: {1}, early data size: {2}",
            address.target, address.port, early_data.size());
-  connection_id_ = client->Connect(JoinHostAndPort(address.target, address.port), early_data);
+  // The raced address is dialled, and the server is known by the name that the link was given.
+  connection_id_ =
+      client->Connect(JoinHostAndPort(address.target, address.port), early_data, address.host);
 }
 
 void LinkQuicSocket::Close(uint32_t /*reason*/) {

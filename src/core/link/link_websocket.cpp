@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "core_basics/global_config.h"
+#include "core_basics/link_frame.h"
+#include "core_basics/pack.h"
 #include "extension/log/log.h"
 #include "extension/strings/string_util.h"
 #include "extension/thread/framework_thread.h"
@@ -110,7 +112,9 @@ net::WebSocketConnectOptions LinkWebsocket::OptionsFor(const LinkAddress& addres
           .ca_file = ChooseCAFile(),
           .allow_self_signed = config->allowSelfSignedCert,
           .skip_server_name_check = config->skipHostCertCheck,
-          .connect_timeout_ms = address.timeout_ms};
+          .connect_timeout_ms = address.timeout_ms,
+          // The largest packet that the parser takes; a peer sends one packet to a message.
+          .max_message_size = kbase::kMaxVarintBytes + kMaxPacketLength};
 }
 
 void LinkWebsocket::StartSession(const LinkAddress& address) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,8 @@ struct WebSocketConnectOptions {
   bool skip_server_name_check = false;
   // Counts in whole seconds; less than one leaves libwebsockets' own default.
   uint32_t connect_timeout_ms = 5000;
+  // A message that grows past this many bytes ends the connection; 0 sets no limit.
+  size_t max_message_size = 0;
 };
 
 }  // namespace net

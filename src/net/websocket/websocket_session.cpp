@@ -7,6 +7,8 @@
 #include <exception>
 #include <utility>
 
+#include "extension/log/log.h"
+
 namespace net {
 namespace {
 
@@ -30,8 +32,9 @@ void PrintLine(const std::string& line) {
 
 }  // namespace
 
-WebSocketSession::WebSocketSession(WebSocketHandler* handler, std::function<void()> wake)
-    : handler_(handler), wake_(std::move(wake)) {
+WebSocketSession::WebSocketSession(WebSocketHandler* handler, std::function<void()> wake,
+                                   size_t max_message_size)
+    : handler_(handler), wake_(std::move(wake)), max_message_size_(max_message_size) {
   if (handler->session_) handler->session_->handler_ = nullptr;
   handler->session_ = this;
 }
@@ -50,11 +53,18 @@ void WebSocketSession::send(WebSocketMessage&& message) {
   wake_();
 }
 
-void WebSocketSession::onReceive(const void* data, size_t size, bool final_fragment,
+bool WebSocketSession::onReceive(const void* data, size_t size, bool final_fragment,
                                  size_t remaining) {
+  // A peer that never finishes its message must not have the host's memory for it.
+  if (max_message_size_ != 0 && size > max_message_size_ - receive_buffer_.size()) {
+    KLOG_ERR("[WebSockets] a message grew past {0} bytes, closing the connection",
+             max_message_size_);
+    receive_buffer_ = WebSocketMessage();
+    return false;
+  }
   const auto* const bytes = static_cast<const uint8_t*>(data);
   receive_buffer_.insert(receive_buffer_.end(), bytes, bytes + size);
-  if (!final_fragment || remaining != 0) return;
+  if (!final_fragment || remaining != 0) return true;
 
   try {
     if (handler_) handler_->onMessage(this, receive_buffer_);
@@ -63,6 +73,7 @@ void WebSocketSession::onReceive(const void* data, size_t size, bool final_fragm
   }
   if (receive_buffer_.capacity() > kKeptReceiveCapacity) receive_buffer_ = WebSocketMessage();
   receive_buffer_.clear();
+  return true;
 }
 
 bool WebSocketSession::onWritable() {
@@ -101,7 +112,8 @@ void WebSocketSession::requestWritableIfQueued() {
 
 InitiatorSession::InitiatorSession(InitiatorHandler* handler, WebSocketConnectOptions options,
                                    std::function<void()> wake)
-    : WebSocketSession(handler, std::move(wake)), options_(std::move(options)) {}
+    : WebSocketSession(handler, std::move(wake), options.max_message_size),
+      options_(std::move(options)) {}
 
 int InitiatorSession::descriptor() const {
   return connection_ ? lws_get_socket_fd(connection_) : -1;

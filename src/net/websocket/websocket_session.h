@@ -19,8 +19,9 @@ namespace net {
 // Owned by a WebSockets. Only send and stop are for other threads than the service thread.
 class WebSocketSession {
  public:
-  // `wake` interrupts the service thread's wait.
-  WebSocketSession(WebSocketHandler* handler, std::function<void()> wake);
+  // `wake` interrupts the service thread's wait. A `max_message_size` of 0 sets no limit.
+  WebSocketSession(WebSocketHandler* handler, std::function<void()> wake,
+                   size_t max_message_size = 0);
   virtual ~WebSocketSession();
   WebSocketSession(const WebSocketSession&) = delete;
   WebSocketSession& operator=(const WebSocketSession&) = delete;
@@ -30,7 +31,9 @@ class WebSocketSession {
   // Messages wait until the connection is established.
   void send(WebSocketMessage&& message);
 
-  void onReceive(const void* data, size_t size, bool final_fragment, size_t remaining);
+  // False when the message has outgrown its limit: it is dropped, and the connection must be
+  // closed.
+  bool onReceive(const void* data, size_t size, bool final_fragment, size_t remaining);
   // False when the connection has failed and must be closed.
   bool onWritable();
 
@@ -46,6 +49,7 @@ class WebSocketSession {
   bool writeChunk();
 
   const std::function<void()> wake_;
+  const size_t max_message_size_;
   WebSocketMessage receive_buffer_;
 
   std::mutex mutex_;

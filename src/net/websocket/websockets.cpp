@@ -82,9 +82,10 @@ struct WebSockets::Callbacks {
         session()->stop();
         return kGoOn;
       case LWS_CALLBACK_CLIENT_RECEIVE:
-        session()->onReceive(input, size, lws_is_final_fragment(connection),
-                             lws_remaining_packet_payload(connection));
-        return kGoOn;
+        return session()->onReceive(input, size, lws_is_final_fragment(connection),
+                                    lws_remaining_packet_payload(connection))
+                   ? kGoOn
+                   : kRefuse;
       case LWS_CALLBACK_CLIENT_WRITEABLE:
         return session()->onWritable() ? kGoOn : kRefuse;
       case LWS_CALLBACK_CLIENT_CONFIRM_EXTENSION_SUPPORTED:

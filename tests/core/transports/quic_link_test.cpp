@@ -32,7 +32,7 @@ class QuicLink : public TransportTest {
     return R"({"key": ")" + key + R"(", "value": )" + value + "}";
   }
 
-  TransportServer peer_{kLinkQuic, authority_.Issue("server", {"127.0.0.1"})};
+  TransportServer peer_{kLinkQuic, authority_.Issue("server", {"localhost"})};
 };
 
 TEST_F(QuicLink, ThePluginExportsOneFunctionAndBringsNoneOfTheLibrarysDependencies) {

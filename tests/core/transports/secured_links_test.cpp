@@ -1,6 +1,7 @@
 // What the TLS, WebSocket and QUIC sockets have in common.
 
 #include "core_basics/global_config.h"
+#include "net/base/host_resolver.h"
 #include "tests/core/transports/transport_test.h"
 #include "tests/support/process.h"
 
@@ -8,6 +9,8 @@ namespace kiv_test {
 namespace {
 
 using namespace base::core;
+using namespace std::string_literals;
+using testing::ElementsAre;
 using testing::StartsWith;
 
 class SecuredLink : public TransportTest, public testing::WithParamInterface<uint32_t> {
@@ -48,6 +51,19 @@ TEST_P(SecuredLink, AcceptsABadCertificateOnlyUnderTheOptionForIt) {
     EXPECT_NE(outcome, "disconnect 3 timeout") << name;
     socket->Uninit();
     EXPECT_TRUE(core_->events.empty()) << name;
+  }
+}
+
+TEST_P(SecuredLink, ChecksTheNameInTheLinkAddressWhileItDialsTheAddressFoundForIt) {
+  net::SetHostResolverForTesting([](const std::string&) { return std::vector{"0.0.0.0"s}; });
+  const TransportServer server(GetParam(), authority_.Issue("chat", {"chat.example"}));
+  for (const auto& [link_address, code, report] :
+       {std::tuple{"chat.example", "0", "connect 0"}, {"other.example", "3", "disconnect 3"}}) {
+    core_ = StandInCore::Create({}, GetParam());
+    core_->Connect(link_address, server.port());
+    EXPECT_THAT(core_->events.Take(2),
+                ElementsAre(StartsWith("attempt [0.0.0.0] "s + code), StartsWith(report)))
+        << link_address;
   }
 }
 

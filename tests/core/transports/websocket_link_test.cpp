@@ -1,8 +1,11 @@
 #include "core/link/link_websocket.h"
 
 #include "core_basics/global_config.h"
+#include "tests/core/runtime/test_core.h"
 #include "tests/core/transports/transport_test.h"
+#include "tests/server/link_transports.h"
 #include "tests/server/websocket_stream.h"
+#include "tests/support/process.h"
 
 namespace kiv_test {
 namespace {
@@ -45,6 +48,55 @@ TEST_F(WebSocketLink, AFailedConnectCarriesTheTransportsMessageAndOneWithoutInit
   EXPECT_THAT(core_->events.Pop(), testing::MatchesRegex("disconnect 3 .+"));
   socket->Uninit();
   EXPECT_TRUE(core_->events.empty());
+}
+
+// A peer that begins a message and never ends it. The link's memory for it has a limit.
+class AWebSocketMessage : public CoreTest {
+ protected:
+  AWebSocketMessage() {
+    GlobalConfig::GetInstance()->sslConnection = false;
+    EXPECT_EQ(client_.Connect(peer_.port(), kLinkWebSocket), 0);
+    client_.Ask(kLogin);
+    login_ = peer_.Expect(kRoomService, kLogin);
+    client_->SetLoginStatus(login_status::kLoggedIn);
+    login_.Reply(200);
+    client_.room->outcomes.Pop();
+  }
+
+  // Answers how many bytes went out before the client stopped reading.
+  size_t SendWithoutAnEnd(size_t size) {
+    const auto stream = streams_.Pop();
+    const std::string fragment(64 * 1024, 'm');
+    size_t sent = 0;
+    for (auto opcode = WebSocketStream::kBinary; sent < size;
+         opcode = WebSocketStream::kContinuation) {
+      if (!stream->WriteFrame({opcode, /*final=*/false, fragment})) break;
+      sent += fragment.size();
+    }
+    return sent;
+  }
+
+  Inbox<std::shared_ptr<WebSocketStream>> streams_;
+  LinkServer peer_{[this] {
+    LinkServer::Options options = OverWebSocket(std::nullopt);
+    options.transport = [this, upgrade = options.transport](std::shared_ptr<Stream> transport) {
+      auto stream = std::static_pointer_cast<WebSocketStream>(upgrade(std::move(transport)));
+      if (stream) streams_.Push(stream);
+      return stream;
+    };
+    return options;
+  }()};
+  TestCore client_;
+  Request login_;
+};
+
+TEST_F(AWebSocketMessage, ThatGrowsPastTheLargestPacketEndsTheLinkAndIsLetGo) {
+  const size_t before = HeapBytesInUse();
+  constexpr size_t kMiB = 1024 * 1024;
+  SendWithoutAnEnd(21 * kMiB);
+  client_.disconnects.Pop();
+  EXPECT_TRUE(login_.link->WaitClosed());
+  EXPECT_LT(HeapBytesInUse(), before + 2 * kMiB);
 }
 
 }  // namespace

@@ -162,6 +162,20 @@ TEST_F(WebSocketsTest, FragmentsAreJoinedAndAGoodbyeClosesOnce) {
   EXPECT_TRUE(client.events.empty());
 }
 
+TEST_F(WebSocketsTest, AMessageThatOutgrowsItsLimitEndsTheConnection) {
+  WebSocketConnectOptions options = Options();
+  options.max_message_size = 10000;
+  Client client(options);
+  client.Start();
+  const auto peer = accepted_.Pop();
+  const std::string half(options.max_message_size / 2, 'h');
+  peer->WriteFrame({peer->kBinary, false, half});
+  peer->WriteFrame({peer->kContinuation, true, half});
+  peer->WriteFrame({peer->kBinary, false, half});
+  peer->WriteFrame({peer->kContinuation, false, half + "!"});
+  EXPECT_THAT(client.events.Take(3), ElementsAre("open", half + half, "close"));
+}
+
 TEST_F(WebSocketsTest, StopEndsAnIdleServiceAtOnce) {
   Client client(Options());
   client.Start();
