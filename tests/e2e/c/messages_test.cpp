@@ -9,7 +9,7 @@ using room_command::kSendMessage;
 
 class Messages : public CAppTest {
  protected:
-  static void Send(const std::string& json) { kiv_chatroom_send_msg(kRoom, json.c_str(), nullptr); }
+  static void Send(const std::string& json) { kiv_chatroom_send_msg(kRoom, json.c_str()); }
   static std::string Id(const Event& event) {
     return ParseJson(event.text)["client_msg_id"].asString();
   }
@@ -118,7 +118,7 @@ TEST_F(Messages, AreRefusedAtOnceWithTheCallersText) {
   enters.Pop();
   conditions.Pop();
   expect_refusal("{}", 20001);
-  kiv_chatroom_exit(kRoom, nullptr);
+  kiv_chatroom_exit(kRoom);
   exits.Pop();
 
   Enter();
@@ -226,7 +226,7 @@ TEST_F(Messages, ThatNotifyReachBothCallbacksAndTagChangesTheirOwn) {
 
 TEST_F(Messages, ComeAsOneArrayInBatchMode) {
   const auto link = Enter();
-  kiv_chatroom_set_msgs_batch_report(true, nullptr);
+  kiv_chatroom_set_msgs_batch_report(true);
   const auto packet = [](const Tags& message) {
     return Encode({.service = kRoomService, .command = kMessage, .body = Writer().Map(message)});
   };
@@ -240,7 +240,7 @@ TEST_F(Messages, ComeAsOneArrayInBatchMode) {
   EXPECT_EQ(batches.Pop().text, "null\n");
   EXPECT_TRUE(messages.empty());
 
-  kiv_chatroom_set_msgs_batch_report(false, nullptr);
+  kiv_chatroom_set_msgs_batch_report(false);
   link->SendBytes(packet({{1, "c"}}));
   EXPECT_EQ(Id(messages.Pop()), "c");
 }

@@ -217,7 +217,7 @@ void CApplication::React(int64_t room) {
 }
 
 void CApplication::ActIn(int64_t room) {
-  const bool in = kiv_chatroom_get_login_state(room, nullptr) == KIV_CHATROOM_STATE_LOGGED_IN;
+  const bool in = kiv_chatroom_get_login_state(room) == KIV_CHATROOM_STATE_LOGGED_IN;
   if (dice_.OneIn(in ? 30 : 3)) return Enter(room);
   if (ClimateOf(room) == Climate::kWild && dice_.OneIn(20)) return Exit(room);
   if (dice_.OneIn(10)) return CallWithoutAnswer(room);
@@ -243,7 +243,7 @@ void CApplication::Enter(int64_t room) {
 void CApplication::Exit(int64_t room) {
   exit_calls_.Add();
   Open("exit", room, nullptr);
-  kiv_chatroom_exit(room, nullptr);
+  kiv_chatroom_exit(room);
 }
 
 void CApplication::Send(int64_t room) {
@@ -253,7 +253,7 @@ void CApplication::Send(int64_t room) {
   });
   *id = MessageId(call.number);
   const std::string message = R"({"body": "hello", "client_msg_id": ")" + *id + "\"}";
-  kiv_chatroom_send_msg(room, message.c_str(), nullptr);
+  kiv_chatroom_send_msg(room, message.c_str());
 }
 
 void CApplication::OnAck(int code, const std::string& message) {
@@ -274,11 +274,11 @@ void CApplication::MakeRequest(int64_t room) {
 void CApplication::CallWithoutAnswer(int64_t room) {
   switch (dice_.Below(5)) {
     case 0:
-      return kiv_chatroom_set_msgs_batch_report(dice_.OneIn(3), nullptr);
+      return kiv_chatroom_set_msgs_batch_report(dice_.OneIn(3));
     case 1:
       return kiv_chatroom_set_proxy(KIV_CHATROOM_PROXY_NONE, "", 0, "", "");
     case 2:
-      return std::free(kiv_chatroom_query_robot_by_accid_block(room, "robot", nullptr));
+      return std::free(kiv_chatroom_query_robot_by_accid_block(room, "robot"));
     case 3:
       return kiv_sdk_docallback_async([this, room] { React(room); });
     default:

@@ -52,7 +52,7 @@ TEST_F(RoomServices, KeepTheRobotsOfTheLastSynchronisation) {
   users->SyncRobot(99, NoteCode());
   EXPECT_EQ(server.Expect(kUserService, kSyncRobots).body, Writer().U64(99).bytes());
   EXPECT_EQ(results.Pop().code, 200);
-  char* const robot = kiv_chatroom_query_robot_by_accid_block(kRoom, "r2", nullptr);
+  char* const robot = kiv_chatroom_query_robot_by_accid_block(kRoom, "r2");
   EXPECT_EQ(robot, Styled(R"({"accid": "r2", "name": "n", "icon": "i", "intro": "t",
                               "create_timetag": 1, "update_timetag": 2, "rid": "d"})"));
   free(robot);
@@ -105,7 +105,7 @@ TEST_F(RoomServices, ResendAnUnacknowledgedMessageAndThenGiveUp) {
   Enter();
   base::core::SetCoreTimingsForTesting({});
   server.Ignore(kRoomService, room_command::kSendMessage);
-  kiv_chatroom_send_msg(kRoom, R"({"client_msg_id": "m1"})", nullptr);
+  kiv_chatroom_send_msg(kRoom, R"({"client_msg_id": "m1"})");
   const Request first = server.Expect(kRoomService, room_command::kSendMessage);
   EXPECT_FALSE(first.tags().contains(message_tag::kResend));
   for (int resend = 0; resend < 3; ++resend) {
