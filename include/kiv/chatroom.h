@@ -213,7 +213,9 @@ KIV_CHATROOM_API void kiv_chatroom_reg_link_condition_cb(const char* reserved,
 
 /* The outcome of kiv_chatroom_send_msg. With 200, `message` is the Message as the server stored
  * it. With 10414, 20000 and 20001 it is the text that was passed in. With any other code it holds
- * only "client_msg_id". Outcomes that arrive while the room is not logged in are dropped. */
+ * only "client_msg_id". Outcomes that arrive while the room is not logged in are dropped.
+ * A message may have a second outcome: the server's answer after a 408, or its answer to a copy
+ * sent again. Where that answer is not 200, its "client_msg_id" is "". */
 typedef void (*kiv_chatroom_send_msg_ack_cb)(int64_t room_id, int code, const char* message,
                                              const char* reserved, const void* user_data);
 KIV_CHATROOM_API void kiv_chatroom_reg_send_msg_ack_cb(const char* reserved,

@@ -131,16 +131,19 @@ TEST_F(Messages, AreRefusedAtOnceWithTheCallersText) {
   EXPECT_EQ(server.Count(kRoomService, kSendMessage), 1u);
 }
 
-// As when a resend crosses the acknowledgement.
-TEST_F(Messages, AreAcknowledgedOnceThoughTheServerAnswersTwice) {
+// As when a resend crosses the acknowledgement. The second answer no longer knows its message.
+TEST_F(Messages, AreAcknowledgedAgainWhenTheServerAnswersTwice) {
   Enter();
+  server.Ignore(kRoomService, kSendMessage);
   Send(R"({"client_msg_id": "m1"})");
   const Request sent = server.Expect(kRoomService, kSendMessage);
   server.HandleAsUsual(sent);
   sent.Reply(500);
-  Settle();
-  EXPECT_EQ(acks.Pop().code, 200);
-  EXPECT_TRUE(acks.empty());
+  const Event first = acks.Pop();
+  EXPECT_EQ(std::pair(first.code, Id(first)), std::pair(200, std::string("m1")));
+  const Event second = acks.Pop();
+  EXPECT_EQ(std::pair(second.code, second.text),
+            std::pair(500, Styled(R"({"client_msg_id": ""})")));
 }
 
 TEST_F(Messages, ThatFailAreAcknowledgedWithTheirClientId) {

@@ -63,7 +63,8 @@ class CApplication final : public Application {
   void MakeRequest(int64_t room);
   void CallWithoutAnswer(int64_t room);
   void OnAck(int code, const std::string& message);
-  Call& Open(const std::string& name, int64_t room, std::function<bool()> excused);
+  Call& Open(const std::string& name, int64_t room, std::function<bool()> excused,
+             bool may_answer_again = false);
 
   static void OnDone(int64_t room, int code, const char*, const void* call) {
     static_cast<Call*>(const_cast<void*>(call))->Answer(code == KIV_CHATROOM_OK);
@@ -225,10 +226,12 @@ void CApplication::ActIn(int64_t room) {
 }
 
 // Leaving the room excuses every call that is on its way.
-Call& CApplication::Open(const std::string& name, int64_t room, std::function<bool()> excused) {
+Call& CApplication::Open(const std::string& name, int64_t room, std::function<bool()> excused,
+                         bool may_answer_again) {
   return stage_.ledger.Open(
       name + " in C room " + std::to_string(room),
-      [left = rooms_[room].exits.Watch(), excused] { return left() || (excused && excused()); });
+      [left = rooms_[room].exits.Watch(), excused] { return left() || (excused && excused()); },
+      may_answer_again);
 }
 
 void CApplication::Enter(int64_t room) {
@@ -248,9 +251,13 @@ void CApplication::Exit(int64_t room) {
 
 void CApplication::Send(int64_t room) {
   const auto id = std::make_shared<std::string>();
-  const Call& call = Open("send", room, [this, id, lost = rooms_[room].link_losses.Watch()] {
-    return lost() || stage_.service.HasDamagedAckOf(*id);
-  });
+  // The server may still acknowledge a message after its 408, or acknowledge a resent copy too.
+  const Call& call = Open(
+      "send", room,
+      [this, id, lost = rooms_[room].link_losses.Watch()] {
+        return lost() || stage_.service.HasDamagedAckOf(*id);
+      },
+      /*may_answer_again=*/true);
   *id = MessageId(call.number);
   const std::string message = R"({"body": "hello", "client_msg_id": ")" + *id + "\"}";
   kiv_chatroom_send_msg(room, message.c_str());

@@ -13,6 +13,7 @@ namespace kiv_test {
 namespace {
 
 namespace service = kiv_chatroom::service;
+using room_command::kSendMessage;
 
 class RoomServices : public CAppTest {
  protected:
@@ -100,7 +101,7 @@ TEST_F(RoomServices, OtherThanTheRoomsOwnSendNothingBeforeTheLogin) {
   EXPECT_EQ(server.Count(kMiscService, misc_command::kServerTime), 0u);
 }
 
-TEST_F(RoomServices, ResendAnUnacknowledgedMessageAndThenGiveUp) {
+TEST_F(RoomServices, ResendAnUnacknowledgedMessageGiveUpAndStillReportLateAnswers) {
   base::core::SetCoreTimingsForTesting({.resend_ms = 30});
   Enter();
   base::core::SetCoreTimingsForTesting({});
@@ -115,6 +116,47 @@ TEST_F(RoomServices, ResendAnUnacknowledgedMessageAndThenGiveUp) {
   }
   const Event ack = acks.Pop();
   EXPECT_EQ(std::pair(ack.code, ack.text), std::pair(408, Styled(R"({"client_msg_id": "m1"})")));
+
+  // The server has the last word. Its answers still come, though the message is no longer known.
+  first.Reply(200, Writer().Map({{1, "m1"}, {20, "1700000000000"}}));
+  first.Reply(500);
+  const Event late_success = acks.Pop();
+  EXPECT_EQ(late_success.code, 200);
+  EXPECT_EQ(ParseJson(late_success.text)["client_msg_id"], "m1");
+  const Event late_failure = acks.Pop();
+  EXPECT_EQ(std::pair(late_failure.code, late_failure.text),
+            std::pair(500, Styled(R"({"client_msg_id": ""})")));
+}
+
+TEST_F(RoomServices, ResendAMessageThatTheCoreRefusedUnlessFrequencyControlDid) {
+  static std::atomic<int> refusal;
+  service::SetPacketFilterForTesting([](const base::core::LinkFrame& frame) {
+    const bool message = frame.service_id == kRoomService && frame.command_id == kSendMessage;
+    return message ? refusal.exchange(200) : 200;
+  });
+  // Long enough for an answer to come before the next resend.
+  base::core::SetCoreTimingsForTesting({.resend_ms = 200});
+  Enter();
+  base::core::SetCoreTimingsForTesting({});
+  for (const int code : {416, 415}) {
+    refusal = code;
+    const std::string id = "refused-" + std::to_string(code);
+    kiv_chatroom_send_msg(kRoom, (R"({"client_msg_id": ")" + id + "\"}").c_str());
+    const Event ack = acks.Pop();
+    EXPECT_EQ(std::pair(ack.code, ack.text),
+              std::pair(code, Styled(R"({"client_msg_id": ")" + id + "\"}")));
+  }
+  service::SetPacketFilterForTesting(nullptr);
+
+  // Had the message that frequency control refused been kept, it would have gone out first.
+  const Tags resent = server.Expect(kRoomService, kSendMessage).tags();
+  EXPECT_EQ(TagText(resent, message_tag::kClientId), "refused-415");
+  EXPECT_EQ(TagText(resent, message_tag::kResend), "1");
+  const Event ack = acks.Pop();
+  EXPECT_EQ(ack.code, 200);
+  EXPECT_EQ(ParseJson(ack.text)["client_msg_id"], "refused-415");
+  Settle();
+  EXPECT_EQ(server.Count(kRoomService, kSendMessage), 1u);
 }
 
 TEST_F(RoomServices, DeliverNothingToARoomThatIsNotLoggedIn) {
