@@ -59,11 +59,11 @@ class CClient final : public Client {
   void Send(uint64_t room, const std::string& text) override {
     const std::string message = R"({"msg_type": 0, "client_msg_id": ")" + std::to_string(++sent_) +
                                 R"(", "body": ")" + text + R"("})";
-    answered_.Await(1, [&] { kiv_chatroom_send_msg(Id(room), message.c_str(), nullptr); });
+    answered_.Await(1, [&] { kiv_chatroom_send_msg(Id(room), message.c_str()); });
   }
 
   void Leave(uint64_t room) override {
-    answered_.Await(1, [&] { kiv_chatroom_exit(Id(room), nullptr); });
+    answered_.Await(1, [&] { kiv_chatroom_exit(Id(room)); });
   }
 
  private:

@@ -84,12 +84,12 @@ static void say(const char* id, const char* text) {
   snprintf(message, sizeof message,
            "{\"msg_type\": %d, \"client_msg_id\": \"%s\", \"body\": \"%s\"}", KIV_CHATROOM_MSG_TEXT,
            id, text);
-  kiv_chatroom_send_msg(kRoom, message, NULL);
+  kiv_chatroom_send_msg(kRoom, message);
   sem_wait(&acknowledged);
 }
 
 static void leave(void) {
-  kiv_chatroom_exit(kRoom, NULL);
+  kiv_chatroom_exit(kRoom);
   sem_wait(&left);
   kiv_chatroom_cleanup(NULL);
 }

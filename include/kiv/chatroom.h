@@ -172,7 +172,10 @@ KIV_CHATROOM_API void kiv_chatroom_init(const char* reserved);
 
 /* Drops every room, without exit callbacks, and waits until the library's threads have ended.
  * Registered callbacks stay registered; the proxy and the other settings are forgotten. Does
- * nothing unless the library is initialised. Never call it from a callback. */
+ * nothing unless the library is initialised. Never call it from a callback.
+ * An enter on another thread that overlaps it has either set its room up first, and that room is
+ * dropped with the others, or is refused: it returns false after the enter callback (1, 20000).
+ * Once it has returned, no room entered before or during it is left. */
 KIV_CHATROOM_API void kiv_chatroom_cleanup(const char* reserved);
 
 /* ---- Callbacks for all rooms ----------------------------------------------------------------
@@ -183,7 +186,7 @@ KIV_CHATROOM_API void kiv_chatroom_cleanup(const char* reserved);
 /* The progress of a login, the first or a later one. A good login gives (step, code) =
  * (2, 200) (3, 200) (5, 200), the last with `result` = {"room_info": Room, "my_info": Member}.
  * Otherwise `result` is NULL or "null\n".
- *   (1, 20000)  the enter data is unreadable
+ *   (1, 20000)  the enter data is unreadable, or kiv_chatroom_cleanup is under way
  *   (1, 20003)  the enter data's check value is wrong; the enter goes on
  *   (2, 20001)  a login of this room is already under way
  *   (3, 10001)  the address failed, and the next is tried; without a step 2 before it, none is left
@@ -210,7 +213,9 @@ KIV_CHATROOM_API void kiv_chatroom_reg_link_condition_cb(const char* reserved,
 
 /* The outcome of kiv_chatroom_send_msg. With 200, `message` is the Message as the server stored
  * it. With 10414, 20000 and 20001 it is the text that was passed in. With any other code it holds
- * only "client_msg_id". Outcomes that arrive while the room is not logged in are dropped. */
+ * only "client_msg_id". Outcomes that arrive while the room is not logged in are dropped.
+ * A message may have a second outcome: the server's answer after a 408, or its answer to a copy
+ * sent again. Where that answer is not 200, its "client_msg_id" is "". */
 typedef void (*kiv_chatroom_send_msg_ack_cb)(int64_t room_id, int code, const char* message,
                                              const char* reserved, const void* user_data);
 KIV_CHATROOM_API void kiv_chatroom_reg_send_msg_ack_cb(const char* reserved,
@@ -281,14 +286,13 @@ KIV_CHATROOM_API void kiv_chatroom_reg_sdk_log_cb(kiv_chatroom_sdk_log_cb cb,
  * this room. `enter_info` is Enter information; an unreadable one counts as empty. Unreadable
  * enter data gives false, after the enter callback (1, 20000). */
 KIV_CHATROOM_API bool kiv_chatroom_enter(int64_t room_id, const char* enter_data,
-                                         const char* enter_info, const char* reserved);
+                                         const char* enter_info);
 
 /* Enters as a guest. `login` is a Login ("log_level" defaults to 5). Without "accid" an account
  * "a_..." is made up, from the machine and the app key, or at random when "random_id" is 1.
  * `enter_info` is Enter information. Unreadable texts count as empty. */
 KIV_CHATROOM_API bool kiv_chatroom_enter_with_anoymity(int64_t room_id, const char* login,
-                                                       const char* enter_info,
-                                                       const char* reserved);
+                                                       const char* enter_info);
 
 /* The same, with a Server configuration, which may be NULL. */
 KIV_CHATROOM_API bool kiv_chatroom_enter_with_anoymity2(int64_t room_id, const char* login,
@@ -306,10 +310,10 @@ KIV_CHATROOM_API bool kiv_chatroom_independent_enter2(int64_t room_id, const cha
 /* Leaves the room and ends any relogin. The exit callback gets the server's code; 20001 when the
  * room was not logged in; 200, at once, when it was not entered. Requests that are still waiting
  * get no answer. */
-KIV_CHATROOM_API void kiv_chatroom_exit(int64_t room_id, const char* reserved);
+KIV_CHATROOM_API void kiv_chatroom_exit(int64_t room_id);
 
 /* A kiv_chatroom_login_state. */
-KIV_CHATROOM_API int kiv_chatroom_get_login_state(int64_t room_id, const char* reserved);
+KIV_CHATROOM_API int kiv_chatroom_get_login_state(int64_t room_id);
 
 /* ---- Settings for all rooms ----------------------------------------------------------------- */
 
@@ -320,14 +324,13 @@ KIV_CHATROOM_API void kiv_chatroom_set_proxy(int type, const char* host, int por
 
 /* Switches batch mode, in which received messages are collected for 500 ms and handed to the
  * callback of kiv_chatroom_reg_receive_msgs_cb together. Off at first. */
-KIV_CHATROOM_API void kiv_chatroom_set_msgs_batch_report(bool enabled, const char* reserved);
+KIV_CHATROOM_API void kiv_chatroom_set_msgs_batch_report(bool enabled);
 
 /* ---- Messages ------------------------------------------------------------------------------- */
 
 /* Sends a Message; the acknowledgement callback tells the outcome. A message that the server does
  * not acknowledge is sent again three times, ten seconds apart, and then fails with 408. */
-KIV_CHATROOM_API void kiv_chatroom_send_msg(int64_t room_id, const char* message,
-                                            const char* reserved);
+KIV_CHATROOM_API void kiv_chatroom_send_msg(int64_t room_id, const char* message);
 
 /* ---- Requests -------------------------------------------------------------------------------
  * Each request is answered once. On the calling thread, with an empty result: 20000 (not entered),
@@ -515,8 +518,7 @@ KIV_CHATROOM_API const char* kiv_chatroom_query_all_robots_block(int64_t room_id
 /* {"accid", "icon", "intro", "name", "rid", "create_timetag", "update_timetag"}, all empty or 0 for
  * an unknown robot; "" when the room is not entered; NULL when memory has run out. The caller
  * releases the text with free(). */
-KIV_CHATROOM_API char* kiv_chatroom_query_robot_by_accid_block(int64_t room_id, const char* accid,
-                                                               const char* reserved);
+KIV_CHATROOM_API char* kiv_chatroom_query_robot_by_accid_block(int64_t room_id, const char* accid);
 
 #ifdef __cplusplus
 /* Runs a copy of `task` on the library's callback thread, for work that should not hold up a

@@ -44,3 +44,30 @@ code_block c | cc -std=c99 -Wall -Werror -x c - -o first_c "${flags[@]}"
 code_block cpp | c++ -std=c++20 -Wall -Werror -x c++ - -o first_v2 "${flags[@]}"
 ./first_c </dev/null
 ./first_v2 </dev/null
+
+# The exports whose parameters are easiest to get wrong, called with exactly the documented ones by
+# a strict C99 program that links to the installed library.
+cat >documented_parameters.c <<'EOF'
+#include <kiv/chatroom.h>
+#include <stdlib.h>
+
+int main(void) {
+  char* robot;
+  int failures = 0;
+  kiv_chatroom_init(NULL);
+  failures += kiv_chatroom_enter(1, "not hexadecimal", "{}");
+  failures += !kiv_chatroom_enter_with_anoymity(2, "{}", "{}");
+  kiv_chatroom_send_msg(1, "{\"body\": \"hi\"}");
+  kiv_chatroom_set_msgs_batch_report(false);
+  failures += kiv_chatroom_get_login_state(2) != KIV_CHATROOM_STATE_LOGGED_OUT;
+  robot = kiv_chatroom_query_robot_by_accid_block(1, "robot");
+  failures += robot == NULL || robot[0] != '\0';
+  free(robot);
+  kiv_chatroom_exit(2);
+  kiv_chatroom_cleanup(NULL);
+  return failures;
+}
+EOF
+cc -std=c99 -pedantic-errors -Wall -Wextra -Werror documented_parameters.c -o documented_parameters \
+  "${flags[@]}"
+./documented_parameters || fail "the exports do not behave as documented"

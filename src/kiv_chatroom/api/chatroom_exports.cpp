@@ -44,21 +44,18 @@ void kiv_chatroom_cleanup(const char* /*reserved*/) {
   if (kbase::FrameworkThread::GetTlsData()) return;
   ChangeState(LibraryState::kInitialised, LibraryState::kCleanedUp, [] {
     KLOG_APP("[api]chatroom.call cleanup");
-    Manager().Cleanup();
-    CleanupChatroomLib();
+    Manager().Cleanup(CleanupChatroomLib);
   });
 }
 
-bool kiv_chatroom_enter(int64_t room_id, const char* enter_data, const char* enter_info,
-                        const char* /*reserved*/) {
+bool kiv_chatroom_enter(int64_t room_id, const char* enter_data, const char* enter_info) {
   return RunExport(false, [&] {
     KLOG_APP("[api]chatroom.call enter, room:{0}", room_id);
     return Manager().Enter(room_id, Text(enter_data), Text(enter_info)) && StartLogin(room_id, "");
   });
 }
 
-bool kiv_chatroom_enter_with_anoymity(int64_t room_id, const char* login, const char* enter_info,
-                                      const char* /*reserved*/) {
+bool kiv_chatroom_enter_with_anoymity(int64_t room_id, const char* login, const char* enter_info) {
   return RunExport(false, [&] {
     KLOG_APP("[api]chatroom.call enter with anoymity, room:{0}", room_id);
     return Manager().EnterWithAnoymity(room_id, Text(login), Text(enter_info), "") &&
@@ -91,14 +88,14 @@ bool kiv_chatroom_independent_enter2(int64_t room_id, const char* login, const c
   });
 }
 
-void kiv_chatroom_exit(int64_t room_id, const char* /*reserved*/) {
+void kiv_chatroom_exit(int64_t room_id) {
   RunExport([&] {
     KLOG_APP("[api]chatroom.call exit, room:{0}", room_id);
     Manager().Exit(room_id);
   });
 }
 
-int kiv_chatroom_get_login_state(int64_t room_id, const char* /*reserved*/) {
+int kiv_chatroom_get_login_state(int64_t room_id) {
   return RunExport(int{KIV_CHATROOM_STATE_LOGGED_OUT}, [&] {
     KLOG_APP("[api]chatroom.get login status, room:{0}", room_id);
     return LoginManager::GetLoginState(room_id);
@@ -114,14 +111,14 @@ void kiv_chatroom_set_proxy(int type, const char* host, int port, const char* us
   });
 }
 
-void kiv_chatroom_set_msgs_batch_report(bool enabled, const char* /*reserved*/) {
+void kiv_chatroom_set_msgs_batch_report(bool enabled) {
   RunExport([&] {
     KLOG_APP("[api]chatroom.set msgs batch report flag, {0}", enabled);
     ChatRoomManager::SetMsgsBatchReport(enabled);
   });
 }
 
-void kiv_chatroom_send_msg(int64_t room_id, const char* message, const char* /*reserved*/) {
+void kiv_chatroom_send_msg(int64_t room_id, const char* message) {
   RunExport([&] { ChatRoomManager::SendMsg(room_id, Text(message)); });
 }
 
@@ -135,8 +132,7 @@ const char* kiv_chatroom_query_all_robots_block(int64_t /*room_id*/, const char*
   return "{}";
 }
 
-char* kiv_chatroom_query_robot_by_accid_block(int64_t room_id, const char* accid,
-                                              const char* /*reserved*/) {
+char* kiv_chatroom_query_robot_by_accid_block(int64_t room_id, const char* accid) {
   return RunExport(static_cast<char*>(nullptr), [&] {
     KLOG_APP("[api]chatroom.call query robot by id block, {0}", Text(accid));
     return strdup(ChatRoomManager::QueryRobotByAccid(room_id, Text(accid)).c_str());

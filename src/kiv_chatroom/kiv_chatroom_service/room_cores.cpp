@@ -29,8 +29,13 @@ RoomMap& Rooms() {
   return *rooms;
 }
 
+std::atomic<PacketFilter> g_test_filter = nullptr;
+
 int FilterPacketBeforeLogin(const std::shared_ptr<IKivCore>& core,
                             const base::core::LinkFrame& frame) {
+  if (const PacketFilter filter = g_test_filter) {
+    if (const int code = filter(frame); code != code::kSuccess) return code;
+  }
   if (core->IsLoggedIn() || frame.service_id == service_id::kChatRoom) return code::kSuccess;
   KLOG_WAR("Warning: Packet Ignored SID {0} CID {1} Before Being Logined", frame.service_id,
            frame.command_id);
@@ -130,6 +135,8 @@ void ReleaseCore(int64_t room_id) {
   }
   CleanCores(cores);
 }
+
+void SetPacketFilterForTesting(PacketFilter filter) { g_test_filter = filter; }
 
 void ReleaseAllCores() {
   RetiredCores cores;

@@ -42,6 +42,12 @@ void RetireCore(int64_t room_id, const IKivCore& core);
 void ReleaseCore(int64_t room_id);
 void ReleaseAllCores();
 
+// Asked before the rooms' own check of every packet that their cores send, with the same meaning:
+// 200 admits it, any other code refuses it with that code. Null asks nothing. For tests that need
+// a refusal that no server can bring about.
+using PacketFilter = int (*)(const base::core::LinkFrame& frame);
+void SetPacketFilterForTesting(PacketFilter filter);
+
 // The room's service of this class, or null.
 template <typename Service>
 std::shared_ptr<Service> GetService(const std::shared_ptr<IKivCore>& core) {

@@ -100,7 +100,7 @@ TEST_F(ContentDelivery, LeavingCancelsAPullUnderWay) {
   server.SetDeliveryInfo(DeliveryInfo(cdn.Url("/stalled"), kOnce));
   Enter();
   cdn.WaitForRequest();
-  kiv_chatroom_exit(kRoom, nullptr);
+  kiv_chatroom_exit(kRoom);
   exits.Pop();
   hang_ups.Pop();
 }
@@ -112,7 +112,7 @@ TEST_F(ContentDelivery, ARoomMayBeLeftAndTheLibraryCleanedUpAmidDeliveries) {
     Enter(room);
     while (messages.Pop().room != room) continue;
     if (room == kRoom + 3) break;  // This one is left to the clean-up.
-    kiv_chatroom_exit(room, nullptr);
+    kiv_chatroom_exit(room);
     EXPECT_EQ(exits.Pop().room, room);
     conditions.Drain();
   }

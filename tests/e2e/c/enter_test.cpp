@@ -32,7 +32,7 @@ TEST_F(Entering, WithEnterDataSendsTheLoginAndReportsRoomAndMember) {
   const char* info = R"({"nick": "Al", "avatar": "a.png", "ext": "e", "notify_ext": "n",
       "login_tags": ["a", "b"], "notify_tags": "", "anti_spam_business_id": "biz",
       "login_ext": "not read here", "enable_location": true, "location_x": 1.5})";
-  ASSERT_TRUE(kiv_chatroom_enter(kRoom, EnterData().c_str(), info, nullptr));
+  ASSERT_TRUE(kiv_chatroom_enter(kRoom, EnterData().c_str(), info));
 
   const Login sent = NextLogin();
   EXPECT_EQ(sent.login, (Tags{{1, kAppKey},
@@ -72,7 +72,7 @@ TEST_F(Entering, WithEnterDataSendsTheLoginAndReportsRoomAndMember) {
   const Json::Value result = ParseJson(steps[2].text);
   EXPECT_EQ(result["room_info"]["id"].asInt64(), kRoom);
   EXPECT_EQ(result["my_info"]["nick"], "Al");
-  EXPECT_EQ(kiv_chatroom_get_login_state(kRoom, nullptr), KIV_CHATROOM_STATE_LOGGED_IN);
+  EXPECT_EQ(kiv_chatroom_get_login_state(kRoom), KIV_CHATROOM_STATE_LOGGED_IN);
 
   // The room then sets its clock and stocks up on upload tokens.
   server.Expect(kMiscService, misc_command::kServerTime);
@@ -93,12 +93,12 @@ TEST_F(Entering, WorksInTheFourOtherWays) {
 
   // The server's key stays set for the forms that take no configuration.
   const Login second =
-      ExpectLogin(kiv_chatroom_enter_with_anoymity(2, guest.c_str(), R"({"nick": []})", nullptr));
+      ExpectLogin(kiv_chatroom_enter_with_anoymity(2, guest.c_str(), R"({"nick": []})"));
   EXPECT_NE(TagText(second.login, 2), TagText(first.login, 2));
   EXPECT_FALSE(second.login.contains(20));
 
   const Login named =
-      ExpectLogin(kiv_chatroom_enter_with_anoymity(3, LoginText().c_str(), nullptr, nullptr));
+      ExpectLogin(kiv_chatroom_enter_with_anoymity(3, LoginText().c_str(), nullptr));
   EXPECT_THAT(named.login, IsSupersetOf(Tags{{2, "alice"}, {38, "1"}}));
 
   const std::string options = R"({"login_tags": "[\"t\"]", "notify_tags": "", "login_ext": "y",
@@ -145,11 +145,11 @@ TEST_F(Entering, AgainReportsTheLoginThatIsUnderWayOrDone) {
   const Request login = server.Expect(kRoomService, room_command::kEnter);
   ASSERT_TRUE(StartEnter());
   EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (2,20001)");
-  EXPECT_EQ(kiv_chatroom_get_login_state(kRoom, nullptr), KIV_CHATROOM_STATE_LOGGED_OUT);
+  EXPECT_EQ(kiv_chatroom_get_login_state(kRoom), KIV_CHATROOM_STATE_LOGGED_OUT);
 
   server.HandleAsUsual(login);
   EXPECT_EQ(NextSteps(1), "(5,200)");
-  ASSERT_TRUE(kiv_chatroom_enter(kRoom, "not looked at", nullptr, nullptr));
+  ASSERT_TRUE(kiv_chatroom_enter(kRoom, "not looked at", nullptr));
   EXPECT_EQ(NextSteps(1), "(5,20002)");
   EXPECT_EQ(server.connection_count(), 1u);
 }
@@ -159,7 +159,7 @@ TEST_F(Entering, RefusesUnreadableArgumentsAndSetsNothingUp) {
        {std::string(), std::string("zz"), std::string(64, 'a'), EnterData(R"({"1000": null})"),
         EnterData(R"({"26": null})"), EnterData(R"({"5": "7001"})"), EnterData(R"({"1": []})"),
         EnterData(R"({"110": {"3": "rsa"}})"), EnterData(R"({"110": 4})")}) {
-    EXPECT_FALSE(kiv_chatroom_enter(kRoom, enter_data.c_str(), nullptr, nullptr));
+    EXPECT_FALSE(kiv_chatroom_enter(kRoom, enter_data.c_str(), nullptr));
     const Event refusal = enters.Pop();
     EXPECT_EQ(std::tuple(refusal.detail, refusal.code, refusal.text),
               std::tuple(1, 20000, "<null>"));
@@ -183,11 +183,11 @@ TEST_F(Entering, GoesOnAfterAWrongCheckValueWithNoLockHeldOverTheCallback) {
   kiv_chatroom_reg_enter_cb(
       nullptr,
       [](int64_t room, int step, int code, const char*, const char*, const void* inbox) {
-        if (step == 1) std::thread(kiv_chatroom_exit, room + 1, nullptr).join();
+        if (step == 1) std::thread(kiv_chatroom_exit, room + 1).join();
         OnCount(room, code, static_cast<uint64_t>(step), "", inbox);
       },
       &enters);
-  EXPECT_TRUE(kiv_chatroom_enter(kRoom, EnterData(R"({"106": 0})").c_str(), nullptr, nullptr));
+  EXPECT_TRUE(kiv_chatroom_enter(kRoom, EnterData(R"({"106": 0})").c_str(), nullptr));
   EXPECT_EQ(NextSteps(4), std::string("(1,20003) ") + kGoodLogin);
 }
 
@@ -197,7 +197,7 @@ TEST_F(Entering, RefusesThe121stRoomUntilOneExits) {
   conditions.Take(120);
   EXPECT_FALSE(StartEnter(121));
 
-  kiv_chatroom_exit(60, nullptr);
+  kiv_chatroom_exit(60);
   EXPECT_EQ(exits.Pop().code, 20001);
   ASSERT_TRUE(WaitUntil([this] { return StartEnter(121); }));
   EXPECT_EQ(NextSteps(3), kGoodLogin);
@@ -226,8 +226,8 @@ TEST_F(Entering, AsksTheProvidersAndKeepsSecretsOutOfTheLog) {
   EXPECT_EQ(TagText(unanswered.client, 1000), std::string(1023, 'c'));
   EXPECT_EQ(TagText(unanswered.login, 42), "own-ext-3");
 
-  ExpectLogin(kiv_chatroom_enter(kRoom, EnterData().c_str(), nullptr, nullptr));
-  ExpectLogin(kiv_chatroom_enter_with_anoymity(4, LoginText(R"({"accid": ""})").c_str(), "", ""));
+  ExpectLogin(kiv_chatroom_enter(kRoom, EnterData().c_str(), nullptr));
+  ExpectLogin(kiv_chatroom_enter_with_anoymity(4, LoginText(R"({"accid": ""})").c_str(), ""));
   kiv_chatroom_set_proxy(KIV_CHATROOM_PROXY_SOCKS5, "0.0.0.0", 1, "user", "proxy-password");
   StartEnter(5);
   EXPECT_EQ(NextSteps(2), "(2,200) (3,10001)");
@@ -262,7 +262,7 @@ TEST_F(Entering, GoesThroughTheProxy) {
       Settle();
     }
     EXPECT_EQ(conditions.Pop().code, KIV_CHATROOM_LINK_RETRYING) << "the link ends with the proxy";
-    kiv_chatroom_exit(kRoom, nullptr);
+    kiv_chatroom_exit(kRoom);
     exits.Pop();
   }
   kiv_chatroom_set_proxy(KIV_CHATROOM_PROXY_NONE, nullptr, 0, nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "tests/c_app/c_app_test.h"
 #include "tests/support/process.h"
@@ -21,15 +22,26 @@ class Leaving : public CAppTest {
     const Event exit = exits.Pop();
     return {exit.code, exit.detail, exit.text};
   }
+
+  // Cleans up, and lists the process's threads once the library's last one has gone.
+  static std::vector<pid_t> ThreadsAfterCleanUp() {
+    kiv_chatroom_cleanup(nullptr);
+    // The timer thread ends a moment after its last holder lets it go.
+    const auto timer_thread_gone = [] {
+      return !std::ranges::count(ThreadNames(), std::string("global_timer_th"));
+    };
+    EXPECT_TRUE(WaitUntil(timer_thread_gone)) << testing::PrintToString(ThreadNames());
+    return ThreadIds();
+  }
 };
 
 TEST_F(Leaving, AnswersInEveryStateOfTheRoom) {
-  kiv_chatroom_exit(kRoom, nullptr);
+  kiv_chatroom_exit(kRoom);
   EXPECT_EQ(exits.size(), 1u);
   EXPECT_EQ(NextExit(), std::tuple(200, 0, "<null>"));
 
   auto link = Enter();
-  kiv_chatroom_exit(kRoom, nullptr);
+  kiv_chatroom_exit(kRoom);
   EXPECT_EQ(server.Expect(kRoomService, room_command::kExit).body, "");
   EXPECT_EQ(NextExit(), std::tuple(200, 0, ""));
   EXPECT_TRUE(link->WaitClosed());
@@ -37,13 +49,13 @@ TEST_F(Leaving, AnswersInEveryStateOfTheRoom) {
   // The link goes down under the exit request.
   link = Enter();
   server.On(kRoomService, room_command::kExit, [](const Request& exit) { exit.link->Close(); });
-  kiv_chatroom_exit(kRoom, nullptr);
+  kiv_chatroom_exit(kRoom);
   EXPECT_EQ(NextExit(), std::tuple(415, 0, ""));
 
   server.Ignore(kRoomService, kEnter);
   StartEnter();
   const Request login = server.Expect(kRoomService, kEnter);
-  kiv_chatroom_exit(kRoom, nullptr);
+  kiv_chatroom_exit(kRoom);
   EXPECT_EQ(NextExit(), std::tuple(20001, 0, "<null>"));
   server.HandleAsUsual(login);
   EXPECT_TRUE(login.link->WaitClosed());
@@ -59,7 +71,7 @@ TEST_F(Leaving, ByAKickReportsTheReasonOnce) {
                                      .body = Writer().U32(reason).Text({"bye\0rest", 8})});
     link->SendBytes(kick + kick);
     EXPECT_EQ(NextExit(), std::tuple(200, reason, "bye"));
-    EXPECT_EQ(kiv_chatroom_get_login_state(kRoom, nullptr), KIV_CHATROOM_STATE_LOGGED_OUT);
+    EXPECT_EQ(kiv_chatroom_get_login_state(kRoom), KIV_CHATROOM_STATE_LOGGED_OUT);
     EXPECT_TRUE(link->WaitClosed());
   }
   kiv_chatroom_cleanup(nullptr);
@@ -79,7 +91,7 @@ TEST_F(Leaving, LetsTheExitCallbackEnterAgain) {
       &enter_again);
   Enter();
   for (int round = 0; round < 3; ++round) {
-    kiv_chatroom_exit(kRoom, nullptr);
+    kiv_chatroom_exit(kRoom);
     EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,200)");
     Settle();
   }
@@ -87,13 +99,7 @@ TEST_F(Leaving, LetsTheExitCallbackEnterAgain) {
 }
 
 TEST_F(Leaving, ByCleanUpLeavesNoThreadAndNoDescriptor) {
-  kiv_chatroom_cleanup(nullptr);
-  // The timer thread ends a moment after its last holder lets it go; count without it.
-  const auto timer_thread_gone = [] {
-    return !std::ranges::count(ThreadNames(), std::string("global_timer_th"));
-  };
-  ASSERT_TRUE(WaitUntil(timer_thread_gone)) << testing::PrintToString(ThreadNames());
-  const std::vector<pid_t> threads = ThreadIds();
+  const std::vector<pid_t> threads = ThreadsAfterCleanUp();
   const size_t descriptors = DescriptorCount();
 
   for (int round = 0; round < 2; ++round) {
@@ -107,7 +113,7 @@ TEST_F(Leaving, ByCleanUpLeavesNoThreadAndNoDescriptor) {
         kiv_chatroom_enter_with_anoymity2(room, login.c_str(), nullptr, ServerConfig().c_str());
         EXPECT_EQ(NextSteps(3), "(2,200) (3,200) (5,200)");
       }
-      kiv_chatroom_exit(3, nullptr);
+      kiv_chatroom_exit(3);
       exits.Pop();
       kiv_chatroom_cleanup(nullptr);
       kiv_chatroom_cleanup(nullptr);
@@ -118,6 +124,64 @@ TEST_F(Leaving, ByCleanUpLeavesNoThreadAndNoDescriptor) {
     EXPECT_EQ(DescriptorCount(), descriptors);
   }
   EXPECT_EQ(CountInLog("chatroom begin"), 2u) << "the log callback outlives the clean-up";
+}
+
+// One thread of the application enters new rooms, one after another, while another cleans up.
+TEST_F(Leaving, ByCleanUpTakesDownOrRefusesEveryEnterThatOverlapsIt) {
+  constexpr int kRounds = 12;
+  constexpr int64_t kRooms = 100;
+  const std::vector<pid_t> threads = ThreadsAfterCleanUp();
+  const std::string login = LoginText(R"({"accid": ""})");
+  const std::string config = ServerConfig();
+  int refused_in_all = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    kiv_chatroom_init(nullptr);
+    std::atomic<bool> cleaned_up = false;
+    std::atomic<int> entered = 0;
+    int refused = 0;
+    int64_t last_room = 0;
+    bool last_entered = false;
+    std::thread entering([&] {
+      for (int64_t room = 1; !cleaned_up; room = room % kRooms + 1) {
+        last_room = room;
+        last_entered =
+            kiv_chatroom_enter_with_anoymity2(room, login.c_str(), nullptr, config.c_str());
+        last_entered ? ++entered : ++refused;
+      }
+    });
+    EXPECT_TRUE(WaitUntil([&] { return entered >= 3; }));
+    kiv_chatroom_cleanup(nullptr);
+    cleaned_up = true;
+    const std::thread::id entering_id = entering.get_id();
+    entering.join();
+
+    // An exit is answered at once, and here, only in a room that is not entered. The last enter
+    // may have come after the clean-up had returned, and so have kept its room.
+    for (int64_t room = 1; room <= kRooms; ++room) {
+      if (last_entered && room == last_room) continue;
+      kiv_chatroom_exit(room);
+      const std::vector<Event> exit = exits.Drain();
+      ASSERT_EQ(exit.size(), 1u) << "room " << room << " is left in round " << round;
+      EXPECT_EQ(std::tuple(exit[0].code, exit[0].text, exit[0].thread),
+                std::tuple(200, "<null>", std::this_thread::get_id()));
+    }
+    if (last_entered) {
+      kiv_chatroom_init(nullptr);
+      kiv_chatroom_cleanup(nullptr);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return ThreadsBeyond(threads).empty(); }))
+        << testing::PrintToString(ThreadsBeyond(threads));
+
+    int answered_refusals = 0;
+    for (const Event& step : enters.Drain()) {
+      if (step.thread != entering_id) continue;
+      EXPECT_EQ(std::pair(step.detail, step.code), std::pair(int64_t{1}, 20000));
+      ++answered_refusals;
+    }
+    EXPECT_EQ(answered_refusals, refused);
+    refused_in_all += refused;
+  }
+  EXPECT_GT(refused_in_all, 0) << "no enter overlapped a clean-up";
 }
 
 TEST_F(Leaving, TheProcessWithoutCleanUpIsHarmless) {
@@ -159,7 +223,7 @@ TEST_F(Leaving, ATaskThatThrowsOnTheCallbackThreadEndsThere) {
 void UseRoom(int64_t room) {
   using Use = void (*)(int64_t room);
   static constexpr Use kUses[] = {
-      [](int64_t room) { kiv_chatroom_send_msg(room, R"({"body": "hello"})", nullptr); },
+      [](int64_t room) { kiv_chatroom_send_msg(room, R"({"body": "hello"})"); },
       [](int64_t room) { kiv_chatroom_get_info_async(room, nullptr, nullptr, nullptr); },
       [](int64_t room) {
         kiv_chatroom_update_room_info_async(room, R"({"name": "n"})", true, "", "", nullptr,
@@ -223,14 +287,14 @@ void UseRoom(int64_t room) {
       },
       [](int64_t room) { kiv_chatroom_get_robots_async(room, 0, nullptr, nullptr, nullptr); },
       [](int64_t room) { kiv_chatroom_query_all_robots_block(room, nullptr); },
-      [](int64_t room) { free(kiv_chatroom_query_robot_by_accid_block(room, "r", nullptr)); },
-      [](int64_t room) { kiv_chatroom_set_msgs_batch_report(room % 2 == 0, nullptr); },
+      [](int64_t room) { free(kiv_chatroom_query_robot_by_accid_block(room, "r")); },
+      [](int64_t room) { kiv_chatroom_set_msgs_batch_report(room % 2 == 0); },
       [](int64_t) {
         kiv_chatroom_set_proxy(KIV_CHATROOM_PROXY_NONE, nullptr, 0, nullptr, nullptr);
       },
-      [](int64_t room) { kiv_chatroom_get_login_state(room, nullptr); },
+      [](int64_t room) { kiv_chatroom_get_login_state(room); },
       [](int64_t room) {
-        kiv_sdk_docallback_async([room] { kiv_chatroom_get_login_state(room, nullptr); });
+        kiv_sdk_docallback_async([room] { kiv_chatroom_get_login_state(room); });
       },
       [](int64_t) { kiv_chatroom_init(nullptr); },
       [](int64_t) {
@@ -261,7 +325,7 @@ TEST_F(Leaving, WhileThreadsAndCallbacksKeepCallingIsSafe) {
       nullptr,
       [](int64_t room, int step, int code, const char*, const char*, const void*) {
         UseRoom(room);
-        if (step == 5 && code == 200 && ++logins % 3 == 0) kiv_chatroom_exit(room, nullptr);
+        if (step == 5 && code == 200 && ++logins % 3 == 0) kiv_chatroom_exit(room);
       },
       nullptr);
   kiv_chatroom_reg_exit_cb(
@@ -289,11 +353,10 @@ TEST_F(Leaving, WhileThreadsAndCallbacksKeepCallingIsSafe) {
           break;
         case 1:
           kiv_chatroom_enter(
-              room, EnterData(R"({"5": )" + std::to_string(room) + R"(, "103": 3})").c_str(), info,
-              nullptr);
+              room, EnterData(R"({"5": )" + std::to_string(room) + R"(, "103": 3})").c_str(), info);
           break;
         case 2:
-          kiv_chatroom_enter_with_anoymity(room, login.c_str(), info, nullptr);
+          kiv_chatroom_enter_with_anoymity(room, login.c_str(), info);
           break;
         case 3:
           kiv_chatroom_enter_with_anoymity2(room, login.c_str(), info, ServerConfig().c_str());
@@ -303,7 +366,7 @@ TEST_F(Leaving, WhileThreadsAndCallbacksKeepCallingIsSafe) {
       }
     });
     keep_doing(1ms, UseRoom);
-    keep_doing(47ms, [](int64_t room) { kiv_chatroom_exit(room, nullptr); });
+    keep_doing(47ms, [](int64_t room) { kiv_chatroom_exit(room); });
   }
   keep_doing(1ms, [this](int64_t room) {
     kiv_chatroom_reg_receive_msg_cb(nullptr, kOnMessage, nullptr);

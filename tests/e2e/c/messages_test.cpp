@@ -9,7 +9,7 @@ using room_command::kSendMessage;
 
 class Messages : public CAppTest {
  protected:
-  static void Send(const std::string& json) { kiv_chatroom_send_msg(kRoom, json.c_str(), nullptr); }
+  static void Send(const std::string& json) { kiv_chatroom_send_msg(kRoom, json.c_str()); }
   static std::string Id(const Event& event) {
     return ParseJson(event.text)["client_msg_id"].asString();
   }
@@ -118,7 +118,7 @@ TEST_F(Messages, AreRefusedAtOnceWithTheCallersText) {
   enters.Pop();
   conditions.Pop();
   expect_refusal("{}", 20001);
-  kiv_chatroom_exit(kRoom, nullptr);
+  kiv_chatroom_exit(kRoom);
   exits.Pop();
 
   Enter();
@@ -131,16 +131,19 @@ TEST_F(Messages, AreRefusedAtOnceWithTheCallersText) {
   EXPECT_EQ(server.Count(kRoomService, kSendMessage), 1u);
 }
 
-// As when a resend crosses the acknowledgement.
-TEST_F(Messages, AreAcknowledgedOnceThoughTheServerAnswersTwice) {
+// As when a resend crosses the acknowledgement. The second answer no longer knows its message.
+TEST_F(Messages, AreAcknowledgedAgainWhenTheServerAnswersTwice) {
   Enter();
+  server.Ignore(kRoomService, kSendMessage);
   Send(R"({"client_msg_id": "m1"})");
   const Request sent = server.Expect(kRoomService, kSendMessage);
   server.HandleAsUsual(sent);
   sent.Reply(500);
-  Settle();
-  EXPECT_EQ(acks.Pop().code, 200);
-  EXPECT_TRUE(acks.empty());
+  const Event first = acks.Pop();
+  EXPECT_EQ(std::pair(first.code, Id(first)), std::pair(200, std::string("m1")));
+  const Event second = acks.Pop();
+  EXPECT_EQ(std::pair(second.code, second.text),
+            std::pair(500, Styled(R"({"client_msg_id": ""})")));
 }
 
 TEST_F(Messages, ThatFailAreAcknowledgedWithTheirClientId) {
@@ -226,7 +229,7 @@ TEST_F(Messages, ThatNotifyReachBothCallbacksAndTagChangesTheirOwn) {
 
 TEST_F(Messages, ComeAsOneArrayInBatchMode) {
   const auto link = Enter();
-  kiv_chatroom_set_msgs_batch_report(true, nullptr);
+  kiv_chatroom_set_msgs_batch_report(true);
   const auto packet = [](const Tags& message) {
     return Encode({.service = kRoomService, .command = kMessage, .body = Writer().Map(message)});
   };
@@ -240,7 +243,7 @@ TEST_F(Messages, ComeAsOneArrayInBatchMode) {
   EXPECT_EQ(batches.Pop().text, "null\n");
   EXPECT_TRUE(messages.empty());
 
-  kiv_chatroom_set_msgs_batch_report(false, nullptr);
+  kiv_chatroom_set_msgs_batch_report(false);
   link->SendBytes(packet({{1, "c"}}));
   EXPECT_EQ(Id(messages.Pop()), "c");
 }

@@ -320,7 +320,7 @@ TEST_F(Requests, ReadWhatTheRoomKeeps) {
     EXPECT_EQ(answer.code, 200);
     return ParseJson(answer.text);
   };
-  kiv_chatroom_send_msg(kRoom, R"({"client_msg_id": "m1", "msg_type": 0, "body": "hi"})", nullptr);
+  kiv_chatroom_send_msg(kRoom, R"({"client_msg_id": "m1", "msg_type": 0, "body": "hi"})");
   EXPECT_EQ(acks.Pop().code, 200);
   kiv_chatroom_get_msg_history_online_async(kRoom, R"({"start": 0, "limit": 10})", nullptr,
                                             OnResult, &results);
@@ -367,7 +367,7 @@ TEST_F(Requests, RunWithoutACallback) {
 }
 
 TEST_F(Requests, WhoseReplyIsCutShortEndInOneTimeOut) {
-  ASSERT_TRUE(kiv_chatroom_enter(kRoom, EnterData(R"({"107": 3000})").c_str(), nullptr, nullptr));
+  ASSERT_TRUE(kiv_chatroom_enter(kRoom, EnterData(R"({"107": 3000})").c_str(), nullptr));
   ASSERT_EQ(NextSteps(3), "(2,200) (3,200) (5,200)");
   server.Answer(kRoomService, kMembersByIds, 200, Writer().Varint(200'000'000).Map(kMember));
   kiv_chatroom_get_members_by_ids_online_async(kRoom, R"(["bob"])", nullptr, OnResult, &results);
@@ -411,7 +411,7 @@ TEST_F(Requests, UpdateTheLocationAtMostEvery300MsAcrossAllRooms) {
 
 TEST_F(Requests, ForRobotsFindNone) {
   const auto robot = [] {
-    char* const text = kiv_chatroom_query_robot_by_accid_block(kRoom, "r2", nullptr);
+    char* const text = kiv_chatroom_query_robot_by_accid_block(kRoom, "r2");
     const std::string copy = text;
     free(text);
     return copy;

@@ -63,7 +63,8 @@ class CApplication final : public Application {
   void MakeRequest(int64_t room);
   void CallWithoutAnswer(int64_t room);
   void OnAck(int code, const std::string& message);
-  Call& Open(const std::string& name, int64_t room, std::function<bool()> excused);
+  Call& Open(const std::string& name, int64_t room, std::function<bool()> excused,
+             bool may_answer_again = false);
 
   static void OnDone(int64_t room, int code, const char*, const void* call) {
     static_cast<Call*>(const_cast<void*>(call))->Answer(code == KIV_CHATROOM_OK);
@@ -217,7 +218,7 @@ void CApplication::React(int64_t room) {
 }
 
 void CApplication::ActIn(int64_t room) {
-  const bool in = kiv_chatroom_get_login_state(room, nullptr) == KIV_CHATROOM_STATE_LOGGED_IN;
+  const bool in = kiv_chatroom_get_login_state(room) == KIV_CHATROOM_STATE_LOGGED_IN;
   if (dice_.OneIn(in ? 30 : 3)) return Enter(room);
   if (ClimateOf(room) == Climate::kWild && dice_.OneIn(20)) return Exit(room);
   if (dice_.OneIn(10)) return CallWithoutAnswer(room);
@@ -225,10 +226,12 @@ void CApplication::ActIn(int64_t room) {
 }
 
 // Leaving the room excuses every call that is on its way.
-Call& CApplication::Open(const std::string& name, int64_t room, std::function<bool()> excused) {
+Call& CApplication::Open(const std::string& name, int64_t room, std::function<bool()> excused,
+                         bool may_answer_again) {
   return stage_.ledger.Open(
       name + " in C room " + std::to_string(room),
-      [left = rooms_[room].exits.Watch(), excused] { return left() || (excused && excused()); });
+      [left = rooms_[room].exits.Watch(), excused] { return left() || (excused && excused()); },
+      may_answer_again);
 }
 
 void CApplication::Enter(int64_t room) {
@@ -243,17 +246,21 @@ void CApplication::Enter(int64_t room) {
 void CApplication::Exit(int64_t room) {
   exit_calls_.Add();
   Open("exit", room, nullptr);
-  kiv_chatroom_exit(room, nullptr);
+  kiv_chatroom_exit(room);
 }
 
 void CApplication::Send(int64_t room) {
   const auto id = std::make_shared<std::string>();
-  const Call& call = Open("send", room, [this, id, lost = rooms_[room].link_losses.Watch()] {
-    return lost() || stage_.service.HasDamagedAckOf(*id);
-  });
+  // The server may still acknowledge a message after its 408, or acknowledge a resent copy too.
+  const Call& call = Open(
+      "send", room,
+      [this, id, lost = rooms_[room].link_losses.Watch()] {
+        return lost() || stage_.service.HasDamagedAckOf(*id);
+      },
+      /*may_answer_again=*/true);
   *id = MessageId(call.number);
   const std::string message = R"({"body": "hello", "client_msg_id": ")" + *id + "\"}";
-  kiv_chatroom_send_msg(room, message.c_str(), nullptr);
+  kiv_chatroom_send_msg(room, message.c_str());
 }
 
 void CApplication::OnAck(int code, const std::string& message) {
@@ -274,11 +281,11 @@ void CApplication::MakeRequest(int64_t room) {
 void CApplication::CallWithoutAnswer(int64_t room) {
   switch (dice_.Below(5)) {
     case 0:
-      return kiv_chatroom_set_msgs_batch_report(dice_.OneIn(3), nullptr);
+      return kiv_chatroom_set_msgs_batch_report(dice_.OneIn(3));
     case 1:
       return kiv_chatroom_set_proxy(KIV_CHATROOM_PROXY_NONE, "", 0, "", "");
     case 2:
-      return std::free(kiv_chatroom_query_robot_by_accid_block(room, "robot", nullptr));
+      return std::free(kiv_chatroom_query_robot_by_accid_block(room, "robot"));
     case 3:
       return kiv_sdk_docallback_async([this, room] { React(room); });
     default:

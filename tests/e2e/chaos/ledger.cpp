@@ -16,12 +16,13 @@ bool Ledger::IsFull() const {
   return size_.load(memory_order_relaxed) + kReserve >= calls_.size();
 }
 
-Ledger::Call& Ledger::Open(std::string name, std::function<bool()> excused) {
+Ledger::Call& Ledger::Open(std::string name, std::function<bool()> excused, bool may_answer_again) {
   const size_t number = size_.fetch_add(1, memory_order_relaxed);
   Call& call = calls_.at(number);
   call.number = number;
   call.name = std::move(name);
   call.excused = std::move(excused);
+  call.may_answer_again = may_answer_again;
   call.opened = true;
   return call;
 }
@@ -39,7 +40,7 @@ std::map<std::string, int> Ledger::Unanswered() const {
 }
 
 std::map<std::string, int> Ledger::AnsweredTwice() const {
-  return Select([](const Call& call) { return call.answers > 1; });
+  return Select([](const Call& call) { return call.answers > 1 && !call.may_answer_again; });
 }
 
 std::string Ledger::Summary() const {

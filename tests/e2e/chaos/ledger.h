@@ -20,6 +20,8 @@ class Ledger {
     std::string name;
     // Whether one of the cases has come about in which the guides promise no answer.
     std::function<bool()> excused;
+    // Whether the guides allow answers after the first, as they do for a message.
+    bool may_answer_again = false;
     std::atomic<bool> opened = false;
     std::atomic<int> answers = 0;
     std::atomic<bool> succeeded = false;
@@ -29,12 +31,13 @@ class Ledger {
 
   // No more calls may be begun. There is room left for those that have been.
   bool IsFull() const;
-  Call& Open(std::string name, std::function<bool()> excused);
+  Call& Open(std::string name, std::function<bool()> excused, bool may_answer_again = false);
   // Null for a number that no call has.
   Call* Find(size_t number);
 
   size_t CountSuccesses() const;
-  // The names of the calls that are owed an answer, and of those with several, each with a count.
+  // The names of the calls that are owed an answer, and of those with more answers than they may
+  // have, each with a count.
   std::map<std::string, int> Unanswered() const;
   std::map<std::string, int> AnsweredTwice() const;
   std::string Summary() const;

@@ -24,7 +24,7 @@ struct Texts {
 };
 
 const std::function<void(const Texts&)> kExports[] = {
-    [](const Texts& t) { kiv_chatroom_send_msg(kRoomId, t.a.c_str(), nullptr); },
+    [](const Texts& t) { kiv_chatroom_send_msg(kRoomId, t.a.c_str()); },
     [](const Texts& t) {
       kiv_chatroom_update_room_info_async(kRoomId, t.a.c_str(), true, t.b.c_str(), t.c.c_str(),
                                           cb::OnDone, nullptr);
@@ -79,9 +79,7 @@ const std::function<void(const Texts&)> kExports[] = {
       kiv_chatroom_batch_upate_async(kRoomId, t.a.c_str(), true, t.b.c_str(), nullptr, cb::OnResult,
                                      nullptr);
     },
-    [](const Texts& t) {
-      free(kiv_chatroom_query_robot_by_accid_block(kRoomId, t.a.c_str(), nullptr));
-    },
+    [](const Texts& t) { free(kiv_chatroom_query_robot_by_accid_block(kRoomId, t.a.c_str())); },
     // What the enter functions read before they make a room.
     [](const Texts& t) { (void)kiv_chatroom::ReadAnonymousLogin(t.a, t.b); },
     [](const Texts& t) { (void)kiv_chatroom::ReadIndependentLogin(t.a); },

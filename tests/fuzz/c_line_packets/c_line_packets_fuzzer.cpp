@@ -30,7 +30,7 @@ constexpr uint8_t kReply = 0x08;
 // Requests whose replies the room reads, each with arguments that it accepts.
 const std::function<void()> kRequests[] = {
     [] { kiv_chatroom_get_info_async(kRoomId, nullptr, cb::OnResult, nullptr); },
-    [] { kiv_chatroom_send_msg(kRoomId, R"({"client_msg_id": "m1", "msg_type": 0})", nullptr); },
+    [] { kiv_chatroom_send_msg(kRoomId, R"({"client_msg_id": "m1", "msg_type": 0})"); },
     [] {
       kiv_chatroom_get_msg_history_online_async(kRoomId, R"({"start": 0, "limit": 10})", nullptr,
                                                 cb::OnResult, nullptr);

@@ -83,7 +83,7 @@ TEST_F(ReloginPolicy, FollowsEveryLostLinkButNoRefusedLogin) {
     login.link->Close();
     EXPECT_EQ(results.Pop().code, 415);
     EXPECT_EQ(conditions.Pop().code, KIV_CHATROOM_LINK_RETRYING);
-    EXPECT_EQ(kiv_chatroom_get_login_state(kRoom, nullptr), KIV_CHATROOM_STATE_LOGGED_OUT);
+    EXPECT_EQ(kiv_chatroom_get_login_state(kRoom), KIV_CHATROOM_STATE_LOGGED_OUT);
 
     net::SetOnlineForTesting(true);
     login = server.Expect(kRoomService, kEnter);
@@ -117,7 +117,7 @@ TEST_F(ReloginPolicy, CountsTheTimeOutsOfEachVisitAfresh) {
   });
   StartWithSpare();
   ExpectTimeOuts(3);
-  kiv_chatroom_exit(kRoom, nullptr);
+  kiv_chatroom_exit(kRoom);
   EXPECT_EQ(exits.Pop().code, 20001);
 
   net::SetOnlineForTesting(true);
@@ -164,7 +164,7 @@ TEST_F(ReloginPolicy, WaitsForTheNetworkWithOneTimerHoweverOftenItIsRestarted) {
 
 TEST_F(ReloginPolicy, EndsWithItsRoomAndDoesNotBlockTheNextVisit) {
   FailLoginWhileOffline();
-  kiv_chatroom_exit(kRoom, nullptr);
+  kiv_chatroom_exit(kRoom);
   EXPECT_EQ(exits.Pop().code, 20001);
   EXPECT_FALSE(trigger.IsChecking(kRoom));
 

@@ -38,7 +38,7 @@ TEST_F(RoomStatistics, ReportLoginsAndMessages) {
   EXPECT_EQ(login["currentServerIp"], server.address());
   EXPECT_EQ(login["failReason"], "");
 
-  kiv_chatroom_send_msg(kRoom, R"({"client_msg_id": "out"})", nullptr);
+  kiv_chatroom_send_msg(kRoom, R"({"client_msg_id": "out"})");
   const Tags sent = server.Expect(kRoomService, room_command::kSendMessage).tags();
   const Json::Value times = ParseJson(sent.at(39))["statistics"];
   const Json::Value send = statistics.WaitForEvent("msgSend");

@@ -25,7 +25,7 @@ TEST_F(StuckResolver, HoldsUpNeitherAnExitNorTheCleanUp) {
     resolver->asked.Pop();
   }
 
-  kiv_chatroom_exit(kRoom, nullptr);
+  kiv_chatroom_exit(kRoom);
   EXPECT_EQ(exits.Pop().room, kRoom);
   kiv_chatroom_cleanup(nullptr);
   EXPECT_EQ(resolver->answers, 0);

@@ -162,7 +162,7 @@ TEST_F(RoomLink, BringsNothingAfterTheExitCallbackThoughItIsStillOpen) {
   // An exit that overtakes the handling of a kick leaves the link to the room's release.
   kbase::ThreadManager::PostTask(service::kMiscThread, [this] { resume.Pop(); });
   service::GetCore(kRoom)->SetLoginStatus(login_status::kKicked);
-  kiv_chatroom_exit(kRoom, nullptr);
+  kiv_chatroom_exit(kRoom);
   EXPECT_EQ(exits.Pop().code, 20001);
 
   constexpr uint8_t kUnknownPush = 5;

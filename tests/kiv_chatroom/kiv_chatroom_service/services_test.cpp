@@ -15,6 +15,7 @@ namespace kiv_test {
 namespace {
 
 namespace service = kiv_chatroom::service;
+using room_command::kSendMessage;
 
 class RoomServices : public CAppTest {
  protected:
@@ -54,7 +55,7 @@ TEST_F(RoomServices, KeepTheRobotsOfTheLastSynchronisation) {
   users->SyncRobot(99, NoteCode());
   EXPECT_EQ(server.Expect(kUserService, kSyncRobots).body, Writer().U64(99).bytes());
   EXPECT_EQ(results.Pop().code, 200);
-  char* const robot = kiv_chatroom_query_robot_by_accid_block(kRoom, "r2", nullptr);
+  char* const robot = kiv_chatroom_query_robot_by_accid_block(kRoom, "r2");
   EXPECT_EQ(robot, Styled(R"({"accid": "r2", "name": "n", "icon": "i", "intro": "t",
                               "create_timetag": 1, "update_timetag": 2, "rid": "d"})"));
   free(robot);
@@ -155,12 +156,12 @@ TEST_F(RoomServices, OtherThanTheRoomsOwnSendNothingBeforeTheLogin) {
   EXPECT_EQ(server.Count(kMiscService, misc_command::kServerTime), 0u);
 }
 
-TEST_F(RoomServices, ResendAnUnacknowledgedMessageAndThenGiveUp) {
+TEST_F(RoomServices, ResendAnUnacknowledgedMessageGiveUpAndStillReportLateAnswers) {
   base::core::SetCoreTimingsForTesting({.resend_ms = 30});
   Enter();
   base::core::SetCoreTimingsForTesting({});
   server.Ignore(kRoomService, room_command::kSendMessage);
-  kiv_chatroom_send_msg(kRoom, R"({"client_msg_id": "m1"})", nullptr);
+  kiv_chatroom_send_msg(kRoom, R"({"client_msg_id": "m1"})");
   const Request first = server.Expect(kRoomService, room_command::kSendMessage);
   EXPECT_FALSE(first.tags().contains(message_tag::kResend));
   for (int resend = 0; resend < 3; ++resend) {
@@ -170,6 +171,47 @@ TEST_F(RoomServices, ResendAnUnacknowledgedMessageAndThenGiveUp) {
   }
   const Event ack = acks.Pop();
   EXPECT_EQ(std::pair(ack.code, ack.text), std::pair(408, Styled(R"({"client_msg_id": "m1"})")));
+
+  // The server has the last word. Its answers still come, though the message is no longer known.
+  first.Reply(200, Writer().Map({{1, "m1"}, {20, "1700000000000"}}));
+  first.Reply(500);
+  const Event late_success = acks.Pop();
+  EXPECT_EQ(late_success.code, 200);
+  EXPECT_EQ(ParseJson(late_success.text)["client_msg_id"], "m1");
+  const Event late_failure = acks.Pop();
+  EXPECT_EQ(std::pair(late_failure.code, late_failure.text),
+            std::pair(500, Styled(R"({"client_msg_id": ""})")));
+}
+
+TEST_F(RoomServices, ResendAMessageThatTheCoreRefusedUnlessFrequencyControlDid) {
+  static std::atomic<int> refusal;
+  service::SetPacketFilterForTesting([](const base::core::LinkFrame& frame) {
+    const bool message = frame.service_id == kRoomService && frame.command_id == kSendMessage;
+    return message ? refusal.exchange(200) : 200;
+  });
+  // Long enough for an answer to come before the next resend.
+  base::core::SetCoreTimingsForTesting({.resend_ms = 200});
+  Enter();
+  base::core::SetCoreTimingsForTesting({});
+  for (const int code : {416, 415}) {
+    refusal = code;
+    const std::string id = "refused-" + std::to_string(code);
+    kiv_chatroom_send_msg(kRoom, (R"({"client_msg_id": ")" + id + "\"}").c_str());
+    const Event ack = acks.Pop();
+    EXPECT_EQ(std::pair(ack.code, ack.text),
+              std::pair(code, Styled(R"({"client_msg_id": ")" + id + "\"}")));
+  }
+  service::SetPacketFilterForTesting(nullptr);
+
+  // Had the message that frequency control refused been kept, it would have gone out first.
+  const Tags resent = server.Expect(kRoomService, kSendMessage).tags();
+  EXPECT_EQ(TagText(resent, message_tag::kClientId), "refused-415");
+  EXPECT_EQ(TagText(resent, message_tag::kResend), "1");
+  const Event ack = acks.Pop();
+  EXPECT_EQ(ack.code, 200);
+  EXPECT_EQ(ParseJson(ack.text)["client_msg_id"], "refused-415");
+  Settle();
+  EXPECT_EQ(server.Count(kRoomService, kSendMessage), 1u);
 }
 
 TEST_F(RoomServices, DeliverNothingToARoomThatIsNotLoggedIn) {

@@ -49,8 +49,9 @@ class ChatRoomManager {
   bool Enter(int64_t room_id, Text enter_data, Text enter_info);
   bool EnterWithAnoymity(int64_t room_id, Text login, Text enter_info, Text config);
   bool IndependentEnter(int64_t room_id, Text login, Text config);
-  // Drops every room without a word, and joins the cores' and the global threads.
-  void Cleanup();
+  // Drops every room without a word, joins the cores' and the global threads, and then runs
+  // `stop_shared`. An enter that finds it under way is refused with (1, 20000).
+  void Cleanup(const std::function<void()>& stop_shared);
 
   // Logging in and leaving (chatroom_manager_login.cpp)
 
@@ -114,7 +115,8 @@ class ChatRoomManager {
   static std::string QueryRobotByAccid(int64_t room_id, const std::string& account);
 
  private:
-  // Runs `enter` under the lock, unless the room has a core or the library is being cleaned up.
+  // Runs `enter` under the lock, unless the room has a core or the library is being cleaned up;
+  // the latter is answered here.
   bool EnterOnce(int64_t room_id, const std::function<bool()>& enter);
   void BeginEnter(int64_t room_id, const EnterArguments& arguments);
   bool EnterWithoutEnterData(int64_t room_id, EnterArguments& arguments, Text config,

@@ -108,11 +108,17 @@ bool ChatRoomManager::IndependentEnter(int64_t room_id, Text login, Text config)
 }
 
 bool ChatRoomManager::EnterOnce(int64_t room_id, const std::function<bool()>& enter) {
-  std::lock_guard lock(enter_mutex_);
-  if (cleaning_up_) return false;
-  if (!service::GetCore(room_id)) return enter();
-  KLOG_APP("Chatroom init already exist ({0})", room_id);
-  return true;
+  {
+    std::lock_guard lock(enter_mutex_);
+    if (!cleaning_up_) {
+      if (!service::GetCore(room_id)) return enter();
+      KLOG_APP("Chatroom init already exist ({0})", room_id);
+      return true;
+    }
+  }
+  KLOG_APP("Chatroom enter refused during clean-up ({0})", room_id);
+  App().enter(room_id, KIV_CHATROOM_STEP_INIT, code::kNoRoom, nullptr, nullptr);
+  return false;
 }
 
 void ChatRoomManager::BeginEnter(int64_t room_id, const EnterArguments& arguments) {
@@ -159,7 +165,9 @@ std::shared_ptr<base::core::IKivCore> ChatRoomManager::GetEnteredCore(int64_t ro
 }
 
 // The threads are joined outside the lock, since their last callbacks may still call the library.
-void ChatRoomManager::Cleanup() {
+// Enters stay refused until what the rooms share has stopped as well: one that came in between
+// would start its threads again on facilities that are going away.
+void ChatRoomManager::Cleanup(const std::function<void()>& stop_shared) {
   std::unique_lock lock(enter_mutex_);
   cleaning_up_ = true;
   const service::GlobalThreads threads = std::exchange(global_threads_, {});
@@ -167,6 +175,7 @@ void ChatRoomManager::Cleanup() {
 
   service::ReleaseAllCores();
   for (const auto& thread : threads) thread->Stop();
+  if (stop_shared) stop_shared();
 
   lock.lock();
   anonymous_accounts_.ReleaseAll();

@@ -32,9 +32,12 @@ void ChatRoomService::Remote_SendChatRoomMsg(ChatRoomMsgRequest message) {
   LinkFrame frame(kServiceId, room_command::kSendMsg);
   leaving_message_ = StartSendEvent(message);
   const uint16_t serial = core->SendPacket(frame, message);
-  if (!leaving_message_) return;  // Refused, and acknowledged already.
+  SendEvent sent = std::exchange(leaving_message_, nullptr);
+  // What frequency control refuses is given up at once; after any other refusal the copy goes out
+  // again like that of a message that got no answer.
+  if (frame.result_code == code::kTooFrequent) return;
 
-  sent_messages_[serial] = std::exchange(leaving_message_, nullptr);
+  sent_messages_[serial] = std::move(sent);
   message.put_int32(message_tag::kResend, 1);
   core->AddResendableRequest(std::make_unique<base::core::ResendableRequest>(
       frame, std::make_unique<ChatRoomMsgRequest>(std::move(message)),
@@ -60,15 +63,23 @@ ChatRoomService::SendEvent ChatRoomService::StartSendEvent(Property& message) co
   return event;
 }
 
+// An acknowledgement that finds no message waiting still reaches the application: the server may
+// answer after the message has been given up with 408, or answer a resend as well.
 void ChatRoomService::HandleSendMsgAck(SendChatRoomMsgAckParam ack) {
-  SendEvent sent = std::exchange(leaving_message_, nullptr);
-  if (!sent) {
-    if (auto entry = sent_messages_.extract(ack.serial)) sent = std::move(entry.mapped());
+  SendEvent sent;
+  bool finished = true;
+  if (leaving_message_) {
+    // Refused before it left. Unless frequency control refused it, its copy is sent again, and
+    // the answer to that finishes its event.
+    sent = leaving_message_;
+    finished = ack.code == code::kTooFrequent;
+  } else if (auto entry = sent_messages_.extract(ack.serial)) {
+    sent = std::move(entry.mapped());
   }
-  // A resend that has crossed the acknowledgement is acknowledged too.
-  if (!sent) return;
-  if (ack.code != code::kSuccess) ack.message.put_string(message_tag::kClientId, sent->client_id);
-  if (IsLoggedIn()) {
+  if (ack.code != code::kSuccess) {
+    ack.message.put_string(message_tag::kClientId, sent ? sent->client_id : std::string());
+  }
+  if (sent && finished && IsLoggedIn()) {
     sent->msg_time = ack.message.get_uint64(message_tag::kTime);
     sent->result = ack.code;
     sent->api_callback_time = NTPClock::GetInstance().GetTimestamp();
