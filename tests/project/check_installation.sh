@@ -24,11 +24,13 @@ dynamic_section=$(readelf --dynamic "$lib/libkiv_chatroom.so")
 [[ $dynamic_section != *ngtcp2* ]] || fail "the library links what only the plug-in needs"
 [[ $(exports "$lib/kiv_quic.so") == CreateQuicClient ]] || fail "the plug-in's exports are wrong"
 
-# The library exports what its C header declares, two more entries, and V2 type information.
-diff <(exports "$lib/libkiv_chatroom.so" | grep -v '^typeinfo \(name \)\?for v2::V2KIV' | sort) <(
+# The library exports what its C header declares, two more entries, the error's constructor and V2
+# type information.
+diff <(exports "$lib/libkiv_chatroom.so" | grep -v '^typeinfo \(name \)\?for v2::V2KIV' | sort -u) <(
   {
     grep -o '\bkiv_\(chatroom\|sdk\)_[a-z0-9_]*(' prefix/include/kiv/chatroom.h | tr -d '('
-    printf '%s\n' GetHandleVerifier v2_kiv_chatroom_instance_impl_get
+    printf '%s\n' GetHandleVerifier v2_kiv_chatroom_instance_impl_get \
+      'v2::V2KIVError::V2KIVError(unsigned int, kstd::pair<kstd::string, kstd::string>)'
   } | sort -u
 ) || fail "the library's exports are not its interface"
 

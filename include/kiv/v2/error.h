@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
+#include "kiv/kstd/pair.h"
 #include "kiv/kstd/string.h"
 #include "kiv/kstd/unordered_map.h"
+#include "kiv/v2/visibility.h"
 
 namespace v2 {
 
@@ -43,6 +45,13 @@ enum V2KIVErrorCode : uint32_t {
 
 // Why an operation failed.
 struct V2KIVError {
+  V2KIVError() = default;
+  // An error of the code, with the code's description and `detail` as its one detail. A detail
+  // whose name is empty adds none. Made in the library, so that the description is the library's.
+  //
+  //   const v2::V2KIVError error(v2::V2KIV_ERROR_CODE_TIMEOUT, {"reason", "no answer"});
+  KIV_V2_PUBLIC V2KIVError(uint32_t code, kstd::pair<kstd::string, kstd::string> detail);
+
   // A V2KIVErrorCode or a code of the service.
   uint32_t code = 0;
   // English, for developers. Empty for a code that this version does not know.

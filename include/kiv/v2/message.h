@@ -110,7 +110,9 @@ struct V2KIVChatroomSendMessageParams {
   kstd::optional<V2KIVLocationInfo> locationInfo;
 };
 
-enum V2KIVClientAntispamOperateType : uint32_t {
+// The service's word lists may hold other numbers, which count as NONE and are passed on as they
+// are.
+enum V2KIVClientAntispamOperateType : int32_t {
   V2KIV_CLIENT_ANTISPAM_OPERATE_NONE = 0,
   // The message goes out with replacedText.
   V2KIV_CLIENT_ANTISPAM_OPERATE_REPLACE = 1,

@@ -36,7 +36,7 @@ struct V2KIVChatroomUpdateParams {
   bool notificationEnabled = true;
   kstd::string notificationExtension;
   // Filled in notifications. It is never sent to the service.
-  kstd::optional<int32_t> queueLevelMode;
+  kstd::optional<uint32_t> queueLevelMode;
 };
 
 }  // namespace v2

@@ -165,6 +165,12 @@ TEST_F(V2SendTest, NeedsAnEnteredRoom) {
   EXPECT_THAT(states.Drain(), ElementsAre(3, 2));
   EXPECT_EQ(Send(RawImage(R"({"path":"/a.png"})")), "194006");
   EXPECT_THAT(states.Drain(), ElementsAre(3, 2));
+  // Without a storage the failure goes to the application at once, in one post.
+  const std::string log = Log();
+  const std::string answer = "::invokeCallback] sendMessage: [{\"code\":194006";
+  EXPECT_NE(log.find(answer), std::string::npos);
+  EXPECT_EQ(log.find(answer), log.rfind(answer));
+  EXPECT_EQ(log.find("::invokeCallback] getStorage"), std::string::npos);
 
   Instance outsider;
   sender = &outsider;

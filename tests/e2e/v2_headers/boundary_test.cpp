@@ -92,6 +92,31 @@ TEST(V2Boundary, TheLibraryReleasesOurBufferThroughOurHook) {
   EXPECT_EQ(live_buffers, 0);
 }
 
+TEST(V2Boundary, AnErrorMadeByTheApplicationHasTheLibrarysDescription) {
+  const struct {
+    uint32_t code;
+    const char* desc;
+  } kCases[] = {
+      {V2KIV_ERROR_CODE_INVALID_PARAMETER, "invalid parameter"},
+      {200, "success"},
+      {114408, "Member: %s was already deleted  "},
+      {12345, ""},
+  };
+  for (const auto& [code, desc] : kCases) {
+    const V2KIVError error(code, {"reason", "because"});
+    EXPECT_EQ(error.code, code);
+    EXPECT_STREQ(error.desc.c_str(), desc);
+    ASSERT_EQ(error.detail.size(), 1u);
+    EXPECT_STREQ(error.detail.find("reason")->second.c_str(), "because");
+  }
+
+  kstd::pair<kstd::string, kstd::string> unnamed{"", "dropped"};
+  EXPECT_EQ(V2KIVError(V2KIV_ERROR_CODE_TIMEOUT, std::move(unnamed)).detail.size(), 0u);
+  const V2KIVError none;
+  EXPECT_EQ(none.code, 0u);
+  EXPECT_STREQ(none.desc.c_str(), "");
+}
+
 TEST(V2Boundary, AttachmentsKeepTheirClassInBothDirections) {
   const auto image = messageCreator().createImageMessage("/absent", "", "", 640, 480)->attachment;
   EXPECT_EQ(kstd::dynamic_pointer_cast<V2KIVMessageImageAttachment>(image)->width, 640u);

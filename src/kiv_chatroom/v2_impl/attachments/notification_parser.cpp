@@ -61,7 +61,7 @@ V2KIVChatroomUpdateParams readRoomChange(const json& object) {
   change.liveUrl = readOptionalText(object, "liveUrl");
   change.serverExtension = readOptionalText(object, "extension");
   if (object.contains("queueLevel")) {
-    change.queueLevelMode = readJson32<int32_t>(object, "queueLevel");
+    change.queueLevelMode = readJson32<uint32_t>(object, "queueLevel");
   }
   return change;
 }

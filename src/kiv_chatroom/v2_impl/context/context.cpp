@@ -122,7 +122,10 @@ void V2KIVChatroomContext::updateChatroomInfo(const V2KIVChatroomUpdateParams& p
   assignIfSet(chatroomInfo_.announcement, params.announcement);
   assignIfSet(chatroomInfo_.liveUrl, params.liveUrl);
   assignIfSet(chatroomInfo_.serverExtension, params.serverExtension);
-  assignIfSet(chatroomInfo_.queueLevelMode, params.queueLevelMode);
+  // The room's record holds the mode signed, a change unsigned.
+  if (params.queueLevelMode) {
+    chatroomInfo_.queueLevelMode = static_cast<int32_t>(*params.queueLevelMode);
+  }
 }
 
 void V2KIVChatroomContext::increaseOnlineUserCount() {

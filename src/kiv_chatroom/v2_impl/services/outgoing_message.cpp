@@ -169,18 +169,13 @@ void OutgoingMessage::startUpload(V2KIVChatroomContext& context,
   file_->ext = described.ext;
   announceUploadState(context, V2KIV_MESSAGE_ATTACHMENT_UPLOAD_STATE_UPLOADING);
 
-  const auto self = shared_from_this();
-  const V2KIVFailureCallback onFailure = [self](const V2KIVError& error) {
-    self->run(&OutgoingMessage::onUploadFailed, error);
-  };
   const auto storage = context.getStorage();
-  if (!storage) {
-    return context.invokeCallback("getStorage", onFailure,
-                                  makeError(V2KIV_ERROR_CODE_FILE_UPLOAD_FAILED));
-  }
+  if (!storage) return onUploadFailed(context, makeError(V2KIV_ERROR_CODE_FILE_UPLOAD_FAILED));
+  const auto self = shared_from_this();
   storage->upload(
       kstd::toStdString(message_.messageClientId), file_,
-      [self](const kstd::string& /*url*/) { self->run(&OutgoingMessage::onUploaded); }, onFailure,
+      [self](const kstd::string& /*url*/) { self->run(&OutgoingMessage::onUploaded); },
+      [self](const V2KIVError& error) { self->run(&OutgoingMessage::onUploadFailed, error); },
       progress_);
 }
 

@@ -59,16 +59,15 @@ V2KIVChatroomStorage::V2KIVChatroomStorage(const std::shared_ptr<V2KIVChatroomCo
     : context_(context), instanceId_(context->instanceId()), dispatcher_(context->dispatcher()) {}
 
 V2KIVChatroomStorage::~V2KIVChatroomStorage() {
-  if (service_) releaseService(*service_);
+  if (!tornDown_) releaseService();
 }
 
 void V2KIVChatroomStorage::initialize() {
   KLOG_APP("[V2KIVChatroomStorage({0})] initialize", instanceId_);
   const auto context = context_.lock();
   if (!context) return;
-  resilixObject_ = context->getResilixObject();
-  service_ = std::static_pointer_cast<FileService>(context->getFcsChannel());
-  if (!service_) return;
+  const auto service = std::static_pointer_cast<FileService>(context->getFcsChannel());
+  if (!service) return;
 
   KLOG_APP("[V2KIVChatroomStorage({0})] storageScenes size: {1}", instanceId_,
            scenesToJson(context->getStorageSceneList()));
@@ -76,18 +75,18 @@ void V2KIVChatroomStorage::initialize() {
   channel_->send = [weakSelf = weak_from_this()](const _FCSChannelPack& pack) {
     if (const auto self = weakSelf.lock()) self->onChannelPack(pack);
   };
-  if (!service_->Init(channel_, makeChannelSettings(*context))) {
+  if (!service->Init(channel_, makeChannelSettings(*context))) {
     KLOG_APP("[V2KIVChatroomStorage({0})] fcsService->Init failed", instanceId_);
     return;
   }
 
   const auto option = context->getInitOption();
   if (const V2KIVFcsOption& fcs = option->fcsOption; fcs.fcsAuthType > 0) {
-    service_->SetAuthInfo(fcs.customAuthRefer.c_str(), fcs.customAuthUA.c_str());
-    service_->SetAuthType(fcs.fcsAuthType);
+    service->SetAuthInfo(fcs.customAuthRefer.c_str(), fcs.customAuthUA.c_str());
+    service->SetAuthType(fcs.fcsAuthType);
   }
-  service_->SetUserInfo(option->appkey.c_str(), context->getEnterParams()->accountId.c_str());
-  service_->SetMonitorCallback(std::bind_front(onMonitorResult, context_));
+  service->SetUserInfo(option->appkey.c_str(), context->getEnterParams()->accountId.c_str());
+  service->SetMonitorCallback(std::bind_front(onMonitorResult, context_));
 }
 
 void V2KIVChatroomStorage::onChannelPack(const _FCSChannelPack& pack) {
@@ -111,14 +110,21 @@ void V2KIVChatroomStorage::answerChannel(const _FCSChannelPack& answer) {
   if (channel && channel->receive) channel->receive(answer);
 }
 
+std::shared_ptr<V2KIVChatroomStorage::FileService> V2KIVChatroomStorage::fileService() const {
+  const auto context = context_.lock();
+  if (tornDown_ || !context) return nullptr;
+  return std::static_pointer_cast<FileService>(context->getFcsChannel());
+}
+
 void V2KIVChatroomStorage::uninitialize() {
   std::unique_lock lock(mutex_);
-  const auto service = std::move(service_);
+  if (tornDown_) return;
+  const auto service = fileService();
+  tornDown_ = true;
   channel_.reset();
   lock.unlock();
-  if (!service) return;
-  stopAllTasks(*service);
-  releaseService(*service);
+  if (service) stopAllTasks(*service);
+  releaseService();
 }
 
 void V2KIVChatroomStorage::stopAllTasks(FileService& service) {
@@ -131,11 +137,14 @@ void V2KIVChatroomStorage::stopAllTasks(FileService& service) {
   std::this_thread::sleep_for(kPauseAfterStopping);
 }
 
-void V2KIVChatroomStorage::releaseService(FileService& service) {
-  service.Uninit();
-  if (const auto object = resilixObject_.lock()) {
-    object->ReleaseService(qz_resilix::ServiceType::kFileChannel);
-  }
+void V2KIVChatroomStorage::releaseService() {
+  const auto context = context_.lock();
+  if (!context) return;
+  const auto object = context->getResilixObject();
+  const auto service = std::static_pointer_cast<FileService>(context->getFcsChannel());
+  if (!object || !service) return;
+  service->Uninit();
+  object->ReleaseService(qz_resilix::ServiceType::kFileChannel);
 }
 
 }  // namespace v2

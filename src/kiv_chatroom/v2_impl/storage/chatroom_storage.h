@@ -74,8 +74,12 @@ class V2KIVChatroomStorage : public std::enable_shared_from_this<V2KIVChatroomSt
   void onChannelPack(const qz_resilix::_FCSChannelPack& pack);
   void answerChannel(const qz_resilix::_FCSChannelPack& answer);
 
-  // Why nothing can be transferred; empty when it can. With the lock held.
-  std::optional<V2KIVError> checkChannel() const;
+  // The instance's file channel service, asked for anew at each call, so that the storage follows
+  // the instance's object. Null once the teardown has begun, so that a late caller cannot reach
+  // the service that the next entry's storage has set up. With the lock held.
+  std::shared_ptr<FileService> fileService() const;
+  // Why nothing can be transferred through `service`; empty when it can. With the lock held.
+  std::optional<V2KIVError> checkChannel(const FileService* service) const;
   void stop(const char* name, TransferTasks& tasks, void (FileService::*cancel)(uint64_t),
             const std::string& taskId, const V2KIVSuccessCallback<>& success,
             const V2KIVFailureCallback& failure);
@@ -83,19 +87,17 @@ class V2KIVChatroomStorage : public std::enable_shared_from_this<V2KIVChatroomSt
                      TransferTasks V2KIVChatroomStorage::*tasks, const std::string& taskId);
 
   void stopAllTasks(FileService& service);
-  void releaseService(FileService& service);
+  void releaseService();
 
   const std::weak_ptr<V2KIVChatroomContext> context_;
   const uint32_t instanceId_;
   const CallbackDispatcher dispatcher_;
-  std::weak_ptr<qz_resilix::IQZResilixObject> resilixObject_;
 
-  // Never held while calling the context.
+  // Never held while calling what may take the context's lock.
   mutable std::mutex mutex_;
   std::condition_variable taskEnded_;
-  // Both are null from the start of the teardown on, so that a late caller cannot reach the
-  // service of the next entry.
-  std::shared_ptr<FileService> service_;
+  bool tornDown_ = false;
+  // Null from the start of the teardown on.
   std::shared_ptr<qz_resilix::_IQZResilixFCSChannel> channel_;
   TransferTasks uploadTasks_;
   TransferTasks downloadTasks_;

@@ -84,9 +84,9 @@ std::string mimeTypeOf(const V2KIVMessageFileAttachment& attachment) {
 
 }  // namespace
 
-std::optional<V2KIVError> V2KIVChatroomStorage::checkChannel() const {
+std::optional<V2KIVError> V2KIVChatroomStorage::checkChannel(const FileService* service) const {
   if (context_.expired()) return illegalState("context");
-  if (!service_) return illegalState("fcsService");
+  if (!service) return illegalState("fcsService");
   return std::nullopt;
 }
 
@@ -106,7 +106,8 @@ void V2KIVChatroomStorage::upload(const std::string& taskId,
       context && attachment && context->getStorageScene(attachment->sceneName.c_str());
 
   std::lock_guard lock(mutex_);
-  if (const auto error = checkChannel()) return fail(*error);
+  const auto service = fileService();
+  if (const auto error = checkChannel(service.get())) return fail(*error);
   if (const auto error = checkFile(attachment.get())) return fail(*error);
   if (uploadTasks_.contains(taskId)) {
     return fail(makeError(V2KIV_ERROR_CODE_RESOURCE_ALREADY_EXIST, {"taskId", taskId}));
@@ -136,11 +137,11 @@ void V2KIVChatroomStorage::upload(const std::string& taskId,
     }
   };
   const FCSTaskHandle handle =
-      service_->StartUpload({.file_path = attachment->path.c_str(),
-                             .mime_type = mimeTypeOf(*attachment),
-                             .scene = attachment->sceneName.c_str(),
-                             .on_result = onUploadResult,
-                             .on_progress = asPercentage(instanceId_, progress)});
+      service->StartUpload({.file_path = attachment->path.c_str(),
+                            .mime_type = mimeTypeOf(*attachment),
+                            .scene = attachment->sceneName.c_str(),
+                            .on_result = onUploadResult,
+                            .on_progress = asPercentage(instanceId_, progress)});
   if (!handle) {
     return fail(makeError(V2KIV_ERROR_CODE_FILE_UPLOAD_FAILED, {"fcsTaskId", "invalid"}));
   }
@@ -159,7 +160,8 @@ void V2KIVChatroomStorage::download(const std::string& taskId, const std::string
   if (taskId.empty()) return fail(invalidParameter("taskId", "empty()"));
 
   std::lock_guard lock(mutex_);
-  if (const auto error = checkChannel()) return fail(*error);
+  const auto service = fileService();
+  if (const auto error = checkChannel(service.get())) return fail(*error);
   if (url.empty()) return fail(invalidParameter("attachment->url", "empty()"));
   if (downloadTasks_.contains(taskId)) {
     return fail(makeError(V2KIV_ERROR_CODE_RESOURCE_ALREADY_EXIST, {"taskId", taskId}));
@@ -179,12 +181,12 @@ void V2KIVChatroomStorage::download(const std::string& taskId, const std::string
     }
   };
   const FCSTaskHandle handle =
-      service_->StartDownload({.url = url,
-                               .save_path = savePath,
-                               .kind = static_cast<qz_resilix::FCSResourceKind>(kind),
-                               .size = {size.width, size.height},
-                               .on_result = onDownloadResult,
-                               .on_progress = asPercentage(instanceId_, progress)});
+      service->StartDownload({.url = url,
+                              .save_path = savePath,
+                              .kind = static_cast<qz_resilix::FCSResourceKind>(kind),
+                              .size = {size.width, size.height},
+                              .on_result = onDownloadResult,
+                              .on_progress = asPercentage(instanceId_, progress)});
   if (!handle) {
     return fail(makeError(V2KIV_ERROR_CODE_FILE_DOWNLOAD_FAILED, {"fcsTaskId", "invalid"}));
   }
@@ -223,13 +225,16 @@ void V2KIVChatroomStorage::stop(const char* name, TransferTasks& tasks,
                                 const V2KIVSuccessCallback<>& success,
                                 const V2KIVFailureCallback& failure) {
   std::lock_guard lock(mutex_);
-  if (const auto error = checkChannel()) return dispatcher_.invokeCallback(name, failure, *error);
+  const auto service = fileService();
+  if (const auto error = checkChannel(service.get())) {
+    return dispatcher_.invokeCallback(name, failure, *error);
+  }
   const auto task = tasks.find(taskId);
   if (task == tasks.end()) {
     return dispatcher_.invokeCallback(
         name, failure, makeError(V2KIV_ERROR_CODE_RESOURCE_NOT_EXIST, {"taskId", taskId}));
   }
-  (*service_.*cancel)(task->second.handle);
+  ((*service).*cancel)(task->second.handle);
   dispatcher_.invokeCallback(name, success);
 }
 
@@ -253,9 +258,10 @@ void V2KIVChatroomStorage::getThumbUrl(const std::string& url, V2KIVDownloadAtta
   };
 
   std::lock_guard lock(mutex_);
-  std::optional<V2KIVError> error = checkChannel();
-  if (!error && !service_->GetThumbUrl(url, static_cast<qz_resilix::FCSResourceKind>(kind),
-                                       {size.width, size.height}, onThumbUrlResult)) {
+  const auto service = fileService();
+  std::optional<V2KIVError> error = checkChannel(service.get());
+  if (!error && !service->GetThumbUrl(url, static_cast<qz_resilix::FCSResourceKind>(kind),
+                                      {size.width, size.height}, onThumbUrlResult)) {
     error = illegalState("fcsService");
   }
   if (error) dispatcher_.invokeCallback(kThumbUrlName, failure, *error);

@@ -14,12 +14,25 @@ constexpr EmbeddedFilesystem::Entry kFiles[] = {
     {kCaBundleResource, {kCaBundle, sizeof(kCaBundle) - 1}},
 };
 
+// Says no more than the path that was asked for, as the caller wrote it.
+class NoSuchResource : public std::system_error {
+ public:
+  explicit NoSuchResource(const std::string& path)
+      : std::system_error(std::make_error_code(std::errc::no_such_file_or_directory)),
+        path_(path) {}
+
+  const char* what() const noexcept override { return path_.c_str(); }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
 
 EmbeddedFile EmbeddedFilesystem::open(const std::string& path) const {
   const auto file = std::ranges::find(files_, NormalizeResourcePath(path), &Entry::path);
   if (file == files_.end()) {
-    throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory), path);
+    throw NoSuchResource(path);
   }
   return {file->contents.data(), file->contents.data() + file->contents.size()};
 }

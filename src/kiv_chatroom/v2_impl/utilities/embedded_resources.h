@@ -27,7 +27,8 @@ class EmbeddedFilesystem {
 
   explicit EmbeddedFilesystem(std::span<const Entry> files) : files_(files) {}
 
-  // Throws std::system_error (no_such_file_or_directory) unless the path names a file.
+  // Throws std::system_error (no_such_file_or_directory), whose what() is `path` exactly, unless
+  // the path names a file.
   EmbeddedFile open(const std::string& path) const;
 
  private:

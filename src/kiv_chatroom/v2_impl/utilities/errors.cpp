@@ -6,12 +6,14 @@
 
 namespace v2 {
 
+V2KIVError::V2KIVError(uint32_t errorCode, kstd::pair<kstd::string, kstd::string> oneDetail)
+    : code(errorCode) {
+  desc += base::core::GetErrorText(errorCode);
+  if (!oneDetail.first.empty()) detail[oneDetail.first] = std::move(oneDetail.second);
+}
+
 V2KIVError makeError(uint32_t code, kstd::pair<kstd::string, kstd::string> detail) {
-  V2KIVError error;
-  error.code = code;
-  error.desc += base::core::GetErrorText(code);
-  if (!detail.first.empty()) error.detail[detail.first] = std::move(detail.second);
-  return error;
+  return V2KIVError(code, std::move(detail));
 }
 
 V2KIVError makeAssertionError(kstd::string expression, uint32_t code) {

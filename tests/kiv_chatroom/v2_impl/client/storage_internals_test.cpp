@@ -1,5 +1,9 @@
-// What the storage tells the statistics service, whose address only the internals can change.
+// What the storage does that only the internals can provoke or observe.
+#include "core/runtime/core_registry.h"
+#include "core/runtime/kiv_core.h"
 #include "extension/deployment.h"
+#include "kiv_chatroom/v2_impl/context/context.h"
+#include "kiv_chatroom/v2_impl/storage/chatroom_storage.h"
 #include "tests/e2e/v2/storage_fixture.h"
 #include "tests/server/statistics_service.h"
 
@@ -37,6 +41,40 @@ TEST_F(V2StorageTest, ReportsEachTransferWithoutItsToken) {
   const Json::Value upload = event_of(1);
   EXPECT_EQ(upload["http_code"], 500);
   EXPECT_EQ(upload["req_headers"], "[\"x-vlt-token: ***\"]\n");
+}
+
+// The storage of one entry of the instance, as the context makes them, on the instance's core.
+TEST_F(V2StorageTest, EachTransferAsksTheInstanceForTheFileChannelOfThisEntry) {
+  Start();
+  const uint32_t id = alice->client->getInstanceId();
+  const auto core = base::core::GetKivCore(base::core::CoreLine::kInstance, id);
+  const auto context = std::make_shared<v2::V2KIVChatroomContext>(id, core, option);
+  const auto thumbnail = [&](v2::V2KIVChatroomStorage& storage) {
+    storage.getThumbUrl(
+        "http://files.invalid/a", v2::V2KIV_DOWNLOAD_ATTACHMENT_TYPE_THUMBNAIL, {},
+        [&](const v2::V2KIVResourceAddress&) { answers.Push("ok"); },
+        [&](const v2::V2KIVError& error) {
+          answers.Push(std::to_string(error.code) + " " + Detail(error, "fcsService"));
+        });
+    return answers.Pop();
+  };
+
+  const auto first = std::make_shared<v2::V2KIVChatroomStorage>(context);
+  first->initialize();
+  EXPECT_EQ(thumbnail(*first), "ok");
+  // Without the instance's object there is no channel, and with it back there is again.
+  const uint32_t object = core->GetResilixObjectId();
+  core->SetResilixObjectId(0);
+  EXPECT_EQ(thumbnail(*first), "190002 null");
+  core->SetResilixObjectId(object);
+  EXPECT_EQ(thumbnail(*first), "ok");
+
+  // Whoever still holds the storage of an entry that has ended cannot use the next one's channel.
+  first->uninitialize();
+  const auto next = std::make_shared<v2::V2KIVChatroomStorage>(context);
+  next->initialize();
+  EXPECT_EQ(thumbnail(*next), "ok");
+  EXPECT_EQ(thumbnail(*first), "190002 null");
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ TEST(ThesaurusTest, TheLastKeyThatAppliesDecides) {
        "abcd", "1:-bc-"},
       // Keys are looked for in the text as it was given.
       {R"({"keys":[{"key":"ab","operate":1},{"key":"b","operate":7}]})", "ab", "7:-"},
+      // An operation that this version does not know replaces, and is passed on with its sign.
+      {R"({"keys":[{"key":"b","operate":-1}]})", "abc", "-1:a-c"},
       {R"({"keys":[{"key":"a","operate":1},{"key":"-","operate":2}]})", "a", "1:-"},
       // A pattern applies only where it matches; an invalid one and a match of 2 never do.
       {R"({"match":3,"operate":1,"keys":[{"key":"[0-9]+"},{"key":".","match":1}]})", "a12b3",

@@ -66,7 +66,7 @@ TEST(V2Notification, ReadsTheCommonFieldsAndTheRoomChange) {
   const Notification full = Parse(
       "312",
       R"({"target":["a","b"],"tarNick":["A"],"targetTag":"t","operator":"o","opeNick":"O",)"
-      R"("ext":"e","tags":["x"],"roomInfo":{"roomName":"n","extension":"","queueLevel":"1"}})");
+      R"("ext":"e","tags":["x"],"roomInfo":{"roomName":"n","extension":"","queueLevel":"4294967295"}})");
   EXPECT_THAT(full.targetIds, ElementsAre("a", "b"));
   EXPECT_THAT(full.targetNicks, ElementsAre("A"));
   EXPECT_THAT(full.tags, ElementsAre("x"));
@@ -77,7 +77,8 @@ TEST(V2Notification, ReadsTheCommonFieldsAndTheRoomChange) {
   EXPECT_EQ(toJsonString(full.roomInfo),
             R"({"roomName":"n","serverExtension":"","notificationEnabled":true,)"
             R"("notificationExtension":""})");
-  EXPECT_EQ(full.roomInfo->queueLevelMode, 1);
+  ASSERT_TRUE(full.roomInfo->queueLevelMode);
+  EXPECT_EQ(*full.roomInfo->queueLevelMode, 4294967295u);
 
   const Notification bare = Parse("302", R"({"targetTag":""})");
   EXPECT_EQ(bare.notificationExtension, "");

@@ -150,7 +150,7 @@ TEST(V2Resources, OnlyFilesCanBeOpened) {
       ADD_FAILURE() << path;
     } catch (const std::system_error& error) {
       EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
-      EXPECT_THAT(error.what(), HasSubstr(path));
+      EXPECT_EQ(error.what(), path);
     }
   }
 }
