@@ -52,7 +52,8 @@ class BothInterfacesTest : public V2SdkTest {
         },
         this);
     const std::string login = R"({"app_key":"key","accid":"carol","token":"t","address":[")" +
-                              server.address() + R"("],"app_data_path":")" + data.path() + R"("})";
+                              server.address() + R"("],"log_level":6,"app_data_path":")" +
+                              data.path() + R"("})";
     const std::string config = R"({"private_config":{"nego_key_enca_key_version":1,)"
                                R"("nego_key_enca_key_parta":")" +
                                ServerKey::Default().part_a() + R"(","nego_key_enca_key_partb":")" +
