@@ -230,13 +230,13 @@ TEST_F(LoggerTest, AForkedChildUsesItsOwnIdsAndLeavesTheBufferAlone) {
 TEST_F(LoggerTest, AForkedChildLogsToItsOwnFileAndLeavesItsParentsAlone) {
   constexpr int kChildLines = 1000;
   Open();
-  KLOG_APP("parent {0}", 1);
+  KLOG_APP("parent {0}", 0);
   kiv_test::ForkedChild child([]() -> std::string {
     for (int line = 0; line < kChildLines; ++line) KLOG_APP("child {0}", line);
     std::exit(0);
   });
   child.Result();
-  KLOG_APP("parent {0}", 2);
+  KLOG_APP("parent {0}", 1);
   logger()->Close();
 
   const auto expect_lines = [](const std::string& path, pid_t process, const char* who, int count) {
@@ -247,7 +247,7 @@ TEST_F(LoggerTest, AForkedChildLogsToItsOwnFileAndLeavesItsParentsAlone) {
     for (int number = 0; number < count; ++number) {
       EXPECT_THAT(lines[number], testing::MatchesRegex(StringPrintf(
                                      "\\[03-01 09:05:03\\.042 %d-[0-9]+\\]\\[LV_APP\\]%s %d",
-                                     process, who, number + (process == getpid()))));
+                                     process, who, number)));
     }
   };
   expect_lines(FileOf("20240301"), getpid(), "parent", 2);
