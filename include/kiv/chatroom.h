@@ -271,7 +271,8 @@ KIV_CHATROOM_API void kiv_chatroom_reg_request_login_extension_cb(const char* re
                                                                   kiv_chatroom_login_provider_cb cb,
                                                                   const void* user_data);
 
-/* Receives each line of the log, on the thread that writes it. It must not call the library. */
+/* Receives each line of the log, on the thread that writes it. It must not call the library. A log
+ * callback given to the V2 interface is another: each receives every line while it is set. */
 typedef void (*kiv_chatroom_sdk_log_cb)(const char* line, const void* user_data);
 KIV_CHATROOM_API void kiv_chatroom_reg_sdk_log_cb(kiv_chatroom_sdk_log_cb cb,
                                                   const void* user_data);

@@ -38,7 +38,8 @@ struct V2KIVBasicOption {
   kstd::optional<kstd::string> extraText;                        // Reserved.
   // Tells the service at login which wrapper, if any, embeds the library.
   uint32_t sdkType = 0;
-  // Receives every log line, on the thread that wrote it. Must not call the library.
+  // Receives every log line, on the thread that wrote it, until uninit(). Must not call the
+  // library. The C interface's log callback is another: each receives every line while it is set.
   kstd::function<void(kstd::string line)> logCallback;
 };
 

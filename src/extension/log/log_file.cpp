@@ -51,6 +51,11 @@ bool LogFile::Flush() { return !buffer_ || buffer_->Flush(); }
 
 void LogFile::Close() { buffer_.reset(); }
 
+void LogFile::Disown() {
+  if (buffer_) buffer_->Disown();
+  buffer_.reset();
+}
+
 // Answers true also for text that is lost: keeping it would block the buffer for later lines.
 bool LogFile::WriteToFile(std::string_view text) {
   ScopedFile file(OpenFileShared(path_, "ab"));

@@ -44,6 +44,10 @@ class LogFile {
   // Flushes, and deletes the buffer file.
   void Close();
 
+  // Drops the buffer and leaves its file as it is, for the process that shares it: a forked child
+  // must not write the parent's lines, nor delete them.
+  void Disown();
+
  private:
   bool WriteToFile(std::string_view text);
   void TrimToSizeLimit();

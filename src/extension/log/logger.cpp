@@ -1,10 +1,15 @@
 #include "extension/log/logger.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 #include <utility>
+#include <vector>
 
+#include "base/no_destructor.h"
 #include "extension/file/file_util.h"
 #include "extension/log/log_clock.h"
 #include "extension/strings/string_util.h"
@@ -35,6 +40,17 @@ void WithdrawLevel(const ZLLogImplBase* logger) {
   internal::g_written_log_level = kNoLevel;
 }
 
+// Every logger that exists, for the fork handlers. Taken before a logger's lock, never under it.
+struct Loggers {
+  std::mutex mutex;
+  std::vector<ZLLogImplBase*> all;
+};
+
+Loggers& AllLoggers() {
+  static base::NoDestructor<Loggers> loggers;
+  return *loggers;
+}
+
 // A host may exit without cleaning up, and no later run would look into this process's buffer file.
 // A forked child leaves the buffer to its parent.
 [[gnu::destructor]] void CloseLogAtExit() {
@@ -50,7 +66,45 @@ ZLLogImplBase::Date ZLLogImplBase::Date::Today() {
   return {now.tm_year + 1900, now.tm_mon + 1, now.tm_mday};
 }
 
-ZLLogImplBase::~ZLLogImplBase() { WithdrawLevel(this); }
+ZLLogImplBase::ZLLogImplBase() {
+  [[maybe_unused]] static const int registered =
+      pthread_atfork(&PrepareFork, &ResumeAfterFork, &StartChildAfterFork);
+  Loggers& loggers = AllLoggers();
+  std::lock_guard lock(loggers.mutex);
+  loggers.all.push_back(this);
+}
+
+ZLLogImplBase::~ZLLogImplBase() {
+  WithdrawLevel(this);
+  Loggers& loggers = AllLoggers();
+  std::lock_guard lock(loggers.mutex);
+  std::erase(loggers.all, this);
+}
+
+void ZLLogImplBase::PrepareFork() {
+  Loggers& loggers = AllLoggers();
+  loggers.mutex.lock();
+  for (ZLLogImplBase* logger : loggers.all) logger->mutex_.lock();
+}
+
+void ZLLogImplBase::ResumeAfterFork() {
+  Loggers& loggers = AllLoggers();
+  for (ZLLogImplBase* logger : loggers.all) logger->mutex_.unlock();
+  loggers.mutex.unlock();
+}
+
+void ZLLogImplBase::StartChildAfterFork() {
+  Loggers& loggers = AllLoggers();
+  for (ZLLogImplBase* logger : loggers.all) {
+    // The lock records the parent's thread id as its owner, so the child's thread, which has
+    // another, cannot release it: it is made anew. The unlock keeps the sanitizers' books.
+    logger->mutex_.unlock();
+    std::construct_at(&logger->mutex_);
+    logger->file_.Disown();
+    logger->date_ = {};
+  }
+  loggers.mutex.unlock();
+}
 
 void ZLLogImplBase::Init(const std::string& folder, const std::string& prefix,
                          uint32_t max_file_size, uint32_t buffer_size) {
@@ -85,11 +139,15 @@ int ZLLogImplBase::GetLevel() const {
   return max_level_;
 }
 
-void ZLLogImplBase::SetLogCallback(LogCallback callback) {
-  auto other = callback ? std::make_shared<const LogCallback>(std::move(callback)) : nullptr;
-  // The former callback is the application's, so it is destroyed after the lock is released.
+void ZLLogImplBase::SetLogCallback(LogCallback callback, Listener listener) {
+  auto set = callback ? std::make_shared<const LogCallback>(std::move(callback)) : nullptr;
+  auto next = std::make_shared<Callbacks>();
+  // The former callbacks are the application's, so they are destroyed after the lock is released.
+  std::shared_ptr<const Callbacks> former;
   std::lock_guard lock(mutex_);
-  callback_.swap(other);
+  if (callbacks_) *next = *callbacks_;
+  (*next)[static_cast<size_t>(listener)] = std::move(set);
+  former = std::exchange(callbacks_, std::move(next));
 }
 
 void ZLLogImplBase::SetFileErrorCallback(LogFile::ErrorCallback callback) {
@@ -108,7 +166,7 @@ void ZLLogImplBase::Close() {
 }
 
 void ZLLogImplBase::Write(int level, std::string line) {
-  std::shared_ptr<const LogCallback> callback;
+  std::shared_ptr<const Callbacks> callbacks;
   {
     std::lock_guard lock(mutex_);
     if (level > max_level_ || path_.empty()) return;
@@ -118,9 +176,19 @@ void ZLLogImplBase::Write(int level, std::string line) {
       OpenFile(today, 0, 0);
     }
     file_.Write(line);
-    callback = callback_;
+    callbacks = callbacks_;
   }
-  if (callback) (*callback)(std::move(line));
+  if (!callbacks) return;
+  const auto last = std::find_if(callbacks->rbegin(), callbacks->rend(),
+                                 [](const auto& callback) { return callback != nullptr; });
+  for (auto callback = callbacks->begin(); callback != last.base(); ++callback) {
+    if (!*callback) continue;
+    try {
+      (**callback)(callback + 1 == last.base() ? std::move(line) : line);
+    } catch (...) {
+      // The application's. The line still reaches the others.
+    }
+  }
 }
 
 }  // namespace kbase

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,9 +34,14 @@ class ZLLogImplBase {
   void SetLevel(int level);
   int GetLevel() const;
 
-  // The callback gets each written line on the thread that made it, with no lock held, so it may
-  // run on several threads at once. An empty one removes it.
-  void SetLogCallback(LogCallback callback);
+  // Whose callback it is. Each of the library's interfaces forwards the lines to its application
+  // through a callback of its own, which the other's neither replaces nor removes.
+  enum class Listener { kDefault, kCInterface, kV2Interface };
+
+  // The listener's callback gets each written line on the thread that made it, with no lock held,
+  // so it may run on several threads at once. An empty one removes it. One that throws costs no
+  // other listener the line.
+  void SetLogCallback(LogCallback callback, Listener listener = Listener::kDefault);
 
   // This one is called with the logger's lock held.
   void SetFileErrorCallback(LogFile::ErrorCallback callback);
@@ -48,7 +55,7 @@ class ZLLogImplBase {
   void Write(int level, std::string line);
 
  protected:
-  ZLLogImplBase() = default;
+  ZLLogImplBase();
 
  private:
   struct Date {
@@ -60,7 +67,17 @@ class ZLLogImplBase {
     bool operator==(const Date&) const = default;
   };
 
+  static constexpr size_t kListeners = 3;
+  using Callbacks = std::array<std::shared_ptr<const LogCallback>, kListeners>;
+
   void OpenFile(Date date, uint32_t max_file_size, uint32_t buffer_size);
+
+  // A child made by fork() has only the forking thread, so no thread may hold a logger's lock while
+  // the process is copied. The child leaves the buffer that it shares with its parent, and its
+  // first line opens a file named after its own process.
+  static void PrepareFork();
+  static void ResumeAfterFork();
+  static void StartChildAfterFork();
 
   mutable std::recursive_mutex mutex_;
   std::string folder_;
@@ -69,7 +86,8 @@ class ZLLogImplBase {
   LogFile file_;
   std::string path_;
   int max_level_ = LV_APP;
-  std::shared_ptr<const LogCallback> callback_;
+  // Copied on change, so that a line takes them with one reference.
+  std::shared_ptr<const Callbacks> callbacks_;
 };
 
 struct Log;

@@ -89,9 +89,15 @@ bool MappedLogBuffer::Flush() {
 
 void MappedLogBuffer::Close() {
   std::lock_guard lock(mutex_);
-  if (!Flush()) return;
+  Flush();
   file_.Unmap();
-  unlink(path_.c_str());
+  if (FilePathExists(path_, false)) unlink(path_.c_str());
+}
+
+void MappedLogBuffer::Disown() {
+  std::lock_guard lock(mutex_);
+  file_.Unmap();
+  path_.clear();
 }
 
 std::string_view MappedLogBuffer::Text() const { return {file_.data() + kHeaderSize, used_}; }

@@ -32,8 +32,11 @@ class MappedLogBuffer {
   // False when not open.
   bool Flush();
 
-  // Flushes, and deletes the file.
+  // Flushes, and deletes the file, also one that a failed Open left.
   void Close();
+
+  // Lets go of the file without emptying or deleting it: a forked child leaves it to its parent.
+  void Disown();
 
  private:
   size_t RetireFileOfOtherSize(size_t size);

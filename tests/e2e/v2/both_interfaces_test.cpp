@@ -1,3 +1,6 @@
+#include <mutex>
+#include <string>
+
 #include "kiv/chatroom.h"
 #include "tests/e2e/v2/fixture.h"
 #include "tests/support/process.h"
@@ -12,6 +15,26 @@ class BothInterfacesTest : public V2SdkTest {
     kiv_chatroom_cleanup(nullptr);
     kiv_chatroom_reg_enter_cb(nullptr, nullptr, nullptr);
     kiv_chatroom_reg_receive_msg_cb(nullptr, nullptr, nullptr);
+    kiv_chatroom_reg_sdk_log_cb(nullptr, nullptr);
+  }
+
+  void ListenToTheCLog() {
+    kiv_chatroom_reg_sdk_log_cb(
+        [](const char* line, const void* test) {
+          std::lock_guard lock(Self(test).c_log_mutex_);
+          Self(test).c_log_ += line;
+        },
+        this);
+  }
+  std::string CLog() const {
+    std::lock_guard lock(c_log_mutex_);
+    return c_log_;
+  }
+
+  // Logs a line of the C interface's, on this thread, that names the room.
+  static std::string Mark(int64_t room) {
+    kiv_chatroom_get_login_state(room, nullptr);
+    return "login status, room:" + std::to_string(room) + "\r\n";
   }
 
   void CarolEnters(int64_t room = kRoomNumber) {
@@ -29,7 +52,8 @@ class BothInterfacesTest : public V2SdkTest {
         },
         this);
     const std::string login = R"({"app_key":"key","accid":"carol","token":"t","address":[")" +
-                              server.address() + R"("],"app_data_path":")" + data.path() + R"("})";
+                              server.address() + R"("],"log_level":6,"app_data_path":")" +
+                              data.path() + R"("})";
     const std::string config = R"({"private_config":{"nego_key_enca_key_version":1,)"
                                R"("nego_key_enca_key_parta":")" +
                                ServerKey::Default().part_a() + R"(","nego_key_enca_key_partb":")" +
@@ -50,6 +74,8 @@ class BothInterfacesTest : public V2SdkTest {
 
   Inbox<int> login_codes_;
   Inbox<std::string> received_;
+  mutable std::mutex c_log_mutex_;
+  std::string c_log_;
 };
 
 TEST_F(BothInterfacesTest, TheCInterfaceGoesOnAfterUninit) {
@@ -68,6 +94,34 @@ TEST_F(BothInterfacesTest, TheCInterfaceGoesOnAfterUninit) {
   kiv_chatroom_cleanup(nullptr);
   EXPECT_TRUE(WaitUntil([&] { return ThreadsBeyond(threads).empty(); }))
       << testing::PrintToString(ThreadsBeyond(threads));
+}
+
+TEST_F(BothInterfacesTest, EachLogCallbackHearsEveryLineWhileItIsSet) {
+  using testing::HasSubstr;
+  using testing::Not;
+  for (const bool cFirst : {true, false}) {
+    SCOPED_TRACE(cFirst ? "the C callback first" : "the V2 callback first");
+    const int64_t marks = cFirst ? 1000 : 2000;
+    if (cFirst) {
+      ListenToTheCLog();
+      CarolEnters();
+      Init();
+    } else {
+      Init();
+      ListenToTheCLog();
+      CarolEnters();
+    }
+    const std::string bothHear = Mark(marks + 1);
+    sdk.uninit();
+    const std::string onlyCHears = Mark(marks + 2);
+
+    EXPECT_THAT(CLog(), HasSubstr(bothHear));
+    EXPECT_THAT(CLog(), HasSubstr("[V2KIVChatroomSdkExportImpl::uninit] uninit environment"));
+    EXPECT_THAT(CLog(), HasSubstr(onlyCHears));
+    EXPECT_THAT(Log(), HasSubstr(bothHear));
+    EXPECT_THAT(Log(), Not(HasSubstr(onlyCHears)));
+    kiv_chatroom_cleanup(nullptr);
+  }
 }
 
 TEST_F(BothInterfacesTest, InstancesGoOnAfterCleanup) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,6 +132,21 @@ TEST_F(LogFileTest, ReportsFailuresAndGoesOn) {
   EXPECT_THAT(errors_, ElementsAre(FieldsAre(folder_ / "missing/a.log.kiv_mmap",
                                              LogFile::Error::kBufferFile, ENOENT),
                                    FieldsAre(path_, LogFile::Error::kLogFile, EISDIR)));
+}
+
+TEST_F(LogFileTest, ABufferFileWhoseOpeningFailedIsGoneAfterClose) {
+  kiv_test::ForkedChild child([this] {
+    // The buffer file is made, and then cannot be given its size.
+    const rlimit small_files{4096, 4096};
+    if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &small_files) != 0) {
+      return "no limit";
+    }
+    if (log_.Init(path_, 0, 0)) return "opened";
+    if (!kiv_test::Exists(buffer_path_)) return "never made";
+    log_.Close();
+    return kiv_test::Exists(buffer_path_) ? "left" : "gone";
+  });
+  EXPECT_EQ(child.Result(), "gone");
 }
 
 TEST_F(LogFileTest, AFullDiskRaisesNoSignal) {

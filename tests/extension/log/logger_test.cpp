@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -224,6 +225,58 @@ TEST_F(LoggerTest, AForkedChildUsesItsOwnIdsAndLeavesTheBufferAlone) {
   EXPECT_THAT(child.Result(), HasSubstr(StringPrintf(" %d-%d]", child.pid(), child.pid())));
   kiv_test::ForkedChild([]() -> std::string { std::exit(0); }).Result();
   EXPECT_THAT(ReadFile(FileOf("20240301")), IsEmpty());
+}
+
+TEST_F(LoggerTest, AForkedChildLogsToItsOwnFileAndLeavesItsParentsAlone) {
+  constexpr int kChildLines = 1000;
+  Open();
+  KLOG_APP("parent {0}", 0);
+  kiv_test::ForkedChild child([]() -> std::string {
+    for (int line = 0; line < kChildLines; ++line) KLOG_APP("child {0}", line);
+    std::exit(0);
+  });
+  child.Result();
+  KLOG_APP("parent {0}", 1);
+  logger()->Close();
+
+  const auto expect_lines = [](const std::string& path, pid_t process, const char* who, int count) {
+    SCOPED_TRACE(path);
+    std::vector<std::string> lines;
+    SplitString(ReadFile(path), "\r\n", lines);
+    ASSERT_EQ(std::ssize(lines), count);
+    for (int number = 0; number < count; ++number) {
+      EXPECT_THAT(lines[number], testing::MatchesRegex(StringPrintf(
+                                     "\\[03-01 09:05:03\\.042 %d-[0-9]+\\]\\[LV_APP\\]%s %d",
+                                     process, who, number)));
+    }
+  };
+  expect_lines(FileOf("20240301"), getpid(), "parent", 2);
+  expect_lines(FileOf("20240301", child.pid()), child.pid(), "child", kChildLines);
+  EXPECT_THAT(ListFiles(folder_.path()),
+              testing::UnorderedElementsAre(FileOf("20240301"), FileOf("20240301", child.pid())));
+}
+
+TEST_F(LoggerTest, AChildForkedWhileAnotherThreadLogsCanLog) {
+  Open();
+  std::atomic<bool> done = false;
+  std::thread busy([&] {
+    while (!done) KLOG_APP("busy");
+  });
+  for (int round = 0; round < 20; ++round) {
+    kiv_test::ForkedChild child([] {
+      // A child that cannot take the logger's lock ends here.
+      alarm(10);
+      KLOG_APP("from the child");
+      logger()->Flush();
+      return ReadFile(logger()->GetLogFilePath());
+    });
+    const std::string written = child.Result();
+    EXPECT_THAT(written, HasSubstr(StringPrintf(" %d-", child.pid())));
+    EXPECT_THAT(written, EndsWith("]from the child\r\n"));
+    EXPECT_EQ(written.find("\r\n"), written.size() - 2);
+  }
+  done = true;
+  busy.join();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <list>
 #include <numeric>
+#include <utility>
 
 #include "core_basics/global_config.h"
 #include "extension/file/app_data.h"
@@ -51,8 +52,11 @@ void init_log(int level) {
 }
 
 void ForwardLogToApp() {
-  kbase::Logger::GetInstance()->SetLogCallback(
-      [](const std::string& line) { App().log(line.c_str()); });
+  // The V2 interface forwards the log through a callback of its own, which ours leaves alone.
+  kbase::Logger::LogCallback forward;
+  if (App().log.Get()) forward = [](const std::string& line) { App().log(line.c_str()); };
+  kbase::Logger::GetInstance()->SetLogCallback(std::move(forward),
+                                               kbase::Logger::Listener::kCInterface);
 }
 
 }  // namespace kiv_chatroom

@@ -29,6 +29,8 @@ using qz_resilix::ResilixEnvironment;
 
 constexpr char kDefaultDataFolder[] = "KIV";
 constexpr int64_t kLowDiskSpaceMiB = 1024;
+// The C interface forwards the log through a callback of its own, which ours leaves alone.
+constexpr auto kLogListener = kbase::Logger::Listener::kV2Interface;
 
 void prepareDataFolder(const std::string& folder) {
   const size_t nameStart = folder.rfind('/') + 1;
@@ -90,7 +92,7 @@ ProcessEnvironment::ProcessEnvironment(const V2KIVInitOption& option,
 }
 
 ProcessEnvironment::~ProcessEnvironment() {
-  if (forwardsLog_) kbase::Logger::GetInstance()->SetLogCallback(nullptr);
+  if (forwardsLog_) kbase::Logger::GetInstance()->SetLogCallback(nullptr, kLogListener);
   if (!networkCallbackId_) return;
   net::RemoveNetworkChangedCallback(*networkCallbackId_);
   ResilixEnvironment::ExitResilixEnvironment(/*reason=*/1, /*force=*/false);
@@ -109,13 +111,15 @@ void ProcessEnvironment::openLog(const V2KIVBasicOption& option, const std::stri
   logger->SetLevel(option.sdkLogLevel);
   forwardsLog_ = static_cast<bool>(option.logCallback);
   if (!forwardsLog_) return;
-  logger->SetLogCallback([callback = option.logCallback](const std::string& line) {
-    try {
-      callback(line.c_str());
-    } catch (...) {
-      // Logging this would only call the callback again.
-    }
-  });
+  logger->SetLogCallback(
+      [callback = option.logCallback](const std::string& line) {
+        try {
+          callback(line.c_str());
+        } catch (...) {
+          // Logging this would only call the callback again.
+        }
+      },
+      kLogListener);
 }
 
 kstd::optional<V2KIVError> ProcessEnvironment::startNetwork(const V2KIVInitOption& option) {
