@@ -18,6 +18,14 @@ constexpr int kWarningLogLevel = 3;
 constexpr int kDefaultLogLevel = 5;
 constexpr double kMiB = 1024 * 1024;
 
+// What a line must reach, as ratios to the reference loop and to a bare round trip.
+struct Targets {
+  double receiving_quietly;  // At the warning level.
+  double receiving;          // At the default level.
+  double sending;
+  double sending_p99_seconds;
+};
+
 struct Line {
   std::string name;
   std::unique_ptr<Client> (*make_client)(const ClientSettings&);
@@ -25,9 +33,12 @@ struct Line {
   uint64_t idle_rooms;
   uint64_t cycles;
   bool moves_files;
+  Targets targets;
 };
-const Line kLines[] = {{"C", MakeCClient, "callback", 120, 1000, false},
-                       {"V2", MakeV2Client, "listener", 100, 30, true}};
+const Line kLines[] = {
+    {"C", MakeCClient, "callback", 120, 1000, false, {0.6, 0.3, 5, 5e-3}},
+    {"V2", MakeV2Client, "listener", 100, 30, true, {1.5, 0.7, 4, 1e-3}},
+};
 
 template <typename... Arguments>
 std::string Format(const char* format, Arguments... arguments) {
@@ -51,7 +62,8 @@ class Table {
     for (const int level : {kWarningLogLevel, kDefaultLogLevel}) {
       const Figures rates =
           Medians(line, level, [&](Client& app) { return MeasureReceiving(server_, app); });
-      const double target = level == kWarningLogLevel ? 0.6 : 0.3;
+      const double target =
+          level == kWarningLogLevel ? line.targets.receiving_quietly : line.targets.receiving;
       const double ratio = rates[2];
       PrintRow(line.name + ": push to " + line.receiver + ", log level " + std::to_string(level),
                Format("%.0f messages/s (%.2f x)", rates[0], ratio), Format("loop %.0f/s", rates[1]),
@@ -63,11 +75,13 @@ class Table {
     const Figures seconds =
         Medians(line, kDefaultLogLevel, [&](Client& app) { return MeasureSending(server_, app); });
     const double ratio = seconds[3];
+    const Targets& targets = line.targets;
     PrintRow(
         line.name + ": send to acknowledgement",
         Format("median %.0f us (%.1f x), p99 %.2f ms", seconds[0] * 1e6, ratio, seconds[1] * 1e3),
-        Format("round trip %.0f us", seconds[2] * 1e6), "at most 5 x; under 5 ms",
-        Verdict(ratio <= 5 && seconds[1] < 5e-3));
+        Format("round trip %.0f us", seconds[2] * 1e6),
+        Format("at most %.0f x; under %.0f ms", targets.sending, targets.sending_p99_seconds * 1e3),
+        Verdict(ratio <= targets.sending && seconds[1] < targets.sending_p99_seconds));
   }
 
   void Entering(const Line& line) const {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstddef>
 
 #include "kiv_chatroom/v2_impl/context/context.h"
 
@@ -7,8 +8,8 @@ namespace v2 {
 void V2KIVChatroomContext::onReceiveMessages(std::vector<V2KIVChatroomMessage> messages) {
   std::lock_guard lock(mutex_);
   receivedMessageIds_.trim();
-  kstd::vector<V2KIVChatroomMessage> fresh;
-  fresh.reserve(messages.size());
+  // The fresh messages close up in place, so that each is moved only on its way to the listeners.
+  size_t fresh = 0;
   for (V2KIVChatroomMessage& message : messages) {
     if (!receivedMessageIds_.insert(message.messageClientId)) {
       KLOG_APP("[V2KIVChatroomContext({0})::onReceiveMessages] repeat message filtered: {1}",
@@ -18,18 +19,20 @@ void V2KIVChatroomContext::onReceiveMessages(std::vector<V2KIVChatroomMessage> m
     if (message.attachment) {
       message.attachmentUploadState = V2KIV_MESSAGE_ATTACHMENT_UPLOAD_STATE_SUCCEEDED;
     }
-    fresh.push_back(std::move(message));
+    if (&message != &messages[fresh]) messages[fresh] = std::move(message);
+    ++fresh;
   }
-  if (fresh.empty()) return;
+  messages.erase(messages.begin() + static_cast<std::ptrdiff_t>(fresh), messages.end());
+  if (messages.empty()) return;
 
   KLOG_APP("[V2KIVChatroomContext({0})::onReceiveMessages] filteredMessages size: {1}", instanceId_,
-           fresh.size());
-  for (const V2KIVChatroomMessage& message : fresh) {
+           messages.size());
+  for (const V2KIVChatroomMessage& message : messages) {
     KLOG_PRO("[V2KIVChatroomContext({0})::onReceiveMessages] message ID: {1}", instanceId_,
              message.messageClientId);
   }
   chatroomListeners_.notify(dispatcher_, "chatroomListeners_::onReceiveMessages",
-                            &V2KIVChatroomListener::onReceiveMessages, std::move(fresh));
+                            &V2KIVChatroomListener::onReceiveMessages, std::move(messages));
 }
 
 void V2KIVChatroomContext::onPulledMessages(std::vector<V2KIVChatroomMessage> messages) {

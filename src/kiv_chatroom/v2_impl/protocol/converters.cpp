@@ -44,6 +44,25 @@ class TagReader {
     if (record_.has(tag)) read(tag, field.emplace());
   }
 
+  // The tag's value, or `absent`; for a record that is built in one go.
+  template <typename Field>
+  Field get(uint32_t tag, Field absent = {}) const {
+    read(tag, absent);
+    return absent;
+  }
+
+  // The same for a text, made once in its final buffer. An empty or absent text is a new string,
+  // as assigning it to one would leave it.
+  kstd::string text(uint32_t tag) const {
+    const std::string* text = record_.find(tag);
+    if (!text || text->empty() || text->find('\0') != std::string::npos) return {};
+    return kstd::string(std::string_view(*text));
+  }
+  kstd::optional<kstd::string> optionalText(uint32_t tag) const {
+    if (!record_.has(tag)) return {};
+    return text(tag);
+  }
+
   uint32_t number(uint32_t tag) const { return static_cast<uint32_t>(record_.get_int64(tag)); }
 
  private:
@@ -83,32 +102,19 @@ kstd::shared_ptr<V2KIVMessageAttachment> readAttachment(const V2KIVChatroomMessa
   }
 }
 
-void readMessageOptions(const TagReader& tags, V2KIVChatroomMessage& message) {
+// The service delivers the words of these two types in the place of an attachment.
+bool carriesWordsAsAttachment(V2KIVMessageType type) {
+  return type == V2KIV_MESSAGE_TYPE_TEXT || type == V2KIV_MESSAGE_TYPE_TIP;
+}
+
+kstd::optional<V2KIVLocationInfo> readLocation(const TagReader& tags) {
   using namespace message_tag;
-  tags.read(kUserInfoTimestamp, message.userInfoConfig.userInfoTimestamp);
-  tags.read(kSenderNick, message.userInfoConfig.senderNick);
-  tags.read(kSenderAvatar, message.userInfoConfig.senderAvatar);
-  tags.read(kSenderExtension, message.userInfoConfig.senderExtension);
-
-  message.messageConfig.historyEnabled = tags.number(kSkipHistory) == 0;
-  tags.read(kHighPriority, message.messageConfig.highPriority);
-
-  message.antispamConfig.antispamEnabled = tags.number(kAntispamEnabled) == 1;
-  tags.read(kAntispamBusinessId, message.antispamConfig.antispamBusinessId);
-  tags.read(kAntispamCustomMessage, message.antispamConfig.antispamCustomMessage);
-  tags.read(kAntispamCheating, message.antispamConfig.antispamCheating);
-  tags.read(kAntispamExtension, message.antispamConfig.antispamExtension);
-
-  tags.read(kRouteEnabled, message.routeConfig.routeEnabled);
-  tags.read(kRouteEnvironment, message.routeConfig.routeEnvironment);
-
   V2KIVLocationInfo given;
   tags.read(kLocationX, given.x);
   tags.read(kLocationY, given.y);
   tags.read(kLocationZ, given.z);
-  if (given.x || given.y || given.z) {
-    message.locationInfo = {{given.x.value_or(0), given.y.value_or(0), given.z.value_or(0)}};
-  }
+  if (!given.x && !given.y && !given.z) return {};
+  return {{given.x.value_or(0), given.y.value_or(0), given.z.value_or(0)}};
 }
 
 }  // namespace
@@ -163,29 +169,41 @@ V2KIVChatroomMessage propertyToChatroomMessage(const Property& record,
                                                V2KIVChatroomContext* context, bool live) {
   using namespace message_tag;
   const TagReader tags(record);
-  V2KIVChatroomMessage message;
-  tags.read(kClientId, message.messageClientId);
-  tags.read(kType, message.messageType);
-  tags.read(kSubType, message.subType);
-  tags.read(kRoomId, message.roomId);
-  tags.read(kCreateTime, message.createTime);
-  tags.read(kSenderId, message.senderId);
-  tags.read(kSenderClientType, message.senderClientType);
-  tags.read(kServerExtension, message.serverExtension.emplace());
-  tags.read(kCallbackExtension, message.callbackExtension);
-  tags.read(kNotifyTargetTags, message.notifyTargetTags);
-  readMessageOptions(tags, message);
+  const auto type = tags.get<V2KIVMessageType>(kType);
+  const bool wordsAsAttachment = carriesWordsAsAttachment(type);
+  // Every text is made once, where it stays, as a message is a few dozen buffers.
+  V2KIVChatroomMessage message{
+      .messageClientId = tags.text(kClientId),
+      .senderClientType = tags.get<int32_t>(kSenderClientType),
+      .createTime = tags.get<uint64_t>(kCreateTime),
+      .senderId = tags.text(kSenderId),
+      .roomId = tags.text(kRoomId),
+      .messageType = type,
+      .subType = tags.get<uint32_t>(kSubType),
+      .text = tags.text(wordsAsAttachment ? kAttachment : kText),
+      .serverExtension = tags.text(kServerExtension),
+      .callbackExtension = tags.optionalText(kCallbackExtension),
+      .routeConfig = {.routeEnabled = tags.get<bool>(kRouteEnabled, true),
+                      .routeEnvironment = tags.optionalText(kRouteEnvironment)},
+      .antispamConfig = {.antispamEnabled = tags.number(kAntispamEnabled) == 1,
+                         .antispamBusinessId = tags.optionalText(kAntispamBusinessId),
+                         .antispamCustomMessage = tags.optionalText(kAntispamCustomMessage),
+                         .antispamCheating = tags.optionalText(kAntispamCheating),
+                         .antispamExtension = tags.optionalText(kAntispamExtension)},
+      .notifyTargetTags = tags.text(kNotifyTargetTags),
+      .messageConfig = {.historyEnabled = tags.number(kSkipHistory) == 0,
+                        .highPriority = tags.get<bool>(kHighPriority)},
+      .userInfoConfig = {.userInfoTimestamp = tags.get<uint64_t>(kUserInfoTimestamp),
+                         .senderNick = tags.text(kSenderNick),
+                         .senderAvatar = tags.text(kSenderAvatar),
+                         .senderExtension = tags.text(kSenderExtension)},
+      .locationInfo = readLocation(tags),
+  };
   message.isSelf = context && message.senderId == context->getEnterParams()->accountId;
-
-  kstd::string raw;
-  tags.read(kAttachment, raw);
-  message.attachment = readAttachment(message, raw, context, live);
-  // The service delivers the words of these two types in the place of an attachment.
-  if (message.messageType == V2KIV_MESSAGE_TYPE_TEXT ||
-      message.messageType == V2KIV_MESSAGE_TYPE_TIP) {
-    message.text = std::move(raw);
+  if (wordsAsAttachment) {
+    message.attachment = readAttachment(message, message.text, context, live);
   } else {
-    tags.read(kText, message.text);
+    message.attachment = readAttachment(message, tags.text(kAttachment), context, live);
   }
   return message;
 }

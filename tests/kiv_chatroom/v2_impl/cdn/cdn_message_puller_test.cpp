@@ -106,6 +106,49 @@ TEST_F(V2CdnPuller, LosesNothingOfASteadyRoomAndKeepsItsOrder) {
   EXPECT_EQ(count, 4 * 31);
 }
 
+TEST_F(V2CdnPuller, ABatchReachesEachListenerWithoutItsRepeatsAsACopyOfItsOwn) {
+  Inbox<Batch> second;
+  v2::V2KIVChatroomListener listener;
+  listener.onReceiveMessages = [&second](Batch batch) {
+    second.Push(batch);
+    batch[0].text = "changed by the second listener";
+  };
+  context->addChatroomListener(listener);
+
+  std::vector<v2::V2KIVChatroomMessage> messages(5);
+  const char* ids[] = {"a", "b", "a", "c", "b"};
+  for (size_t i = 0; i < messages.size(); ++i) {
+    messages[i].messageClientId = ids[i];
+    messages[i].text = std::to_string(i);
+  }
+  messages[3].attachment = kstd::make_shared<v2::V2KIVMessageAttachment>();
+  context->onReceiveMessages(messages);
+  context->onReceiveMessages({messages[1]});
+
+  const std::vector<Batch> firsts = BatchesWithin(0);
+  ASSERT_EQ(firsts.size(), 1u);
+  const Batch& first = firsts[0];
+  const Batch other = second.Pop();
+  EXPECT_TRUE(second.Drain().empty());
+  for (const Batch* batch : {&first, &other}) {
+    ASSERT_EQ(batch->size(), 3u);
+    EXPECT_EQ((*batch)[0].messageClientId, "a");
+    EXPECT_EQ((*batch)[1].messageClientId, "b");
+    EXPECT_EQ((*batch)[2].messageClientId, "c");
+    EXPECT_EQ((*batch)[2].text, "3");
+    EXPECT_EQ((*batch)[2].attachmentUploadState,
+              v2::V2KIV_MESSAGE_ATTACHMENT_UPLOAD_STATE_SUCCEEDED);
+    EXPECT_EQ((*batch)[1].attachmentUploadState, v2::V2KIV_MESSAGE_ATTACHMENT_UPLOAD_STATE_UNKNOWN);
+  }
+  EXPECT_EQ(first[0].text, "0");
+  const std::string lines = log.text();
+  size_t repeats = 0;
+  for (size_t at = 0; (at = lines.find("repeat message filtered", at)) != std::string::npos; ++at) {
+    ++repeats;
+  }
+  EXPECT_EQ(repeats, 3u);
+}
+
 TEST_F(V2CdnPuller, AsksTheAddressesInTurnForTheServersSecond) {
   Tags info = DeliveryInfo("a/#time/#time|b|c", 3);
   info[delivery_tag::kTimestamp] = "7123";

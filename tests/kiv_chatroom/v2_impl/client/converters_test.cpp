@@ -102,6 +102,32 @@ TEST(ConvertersTest, ReadsAMessage) {
           "locationInfo":{"x":0.0,"y":2.5,"z":0.0}})");
 }
 
+// A text is made in its place, but it looks as if it had been assigned to a new string.
+TEST(ConvertersTest, MakesEachTextAsAssigningItWould) {
+  const std::string longText(40, 'x');
+  const V2KIVChatroomMessage message =
+      Message({{1, "id"}, {3, longText}, {4, ""}, {7, std::string("a\0b", 3)}, {30, "env"}});
+  const auto expectAssigned = [](const kstd::string& made, const std::string& text) {
+    kstd::string assigned;
+    assigned = text;
+    EXPECT_EQ(made.view(), assigned.view()) << text;
+    EXPECT_EQ(made.capacity(), assigned.capacity()) << text;
+    EXPECT_EQ(made.growth_step(), assigned.growth_step()) << text;
+    EXPECT_NE(made.data(), nullptr) << text;
+  };
+  expectAssigned(message.messageClientId, "id");
+  expectAssigned(message.text, longText);
+  expectAssigned(*message.serverExtension, "");
+  expectAssigned(message.userInfoConfig.senderNick, std::string("a\0b", 3));
+  expectAssigned(*message.routeConfig.routeEnvironment, "env");
+  for (const kstd::string* absent :
+       {&message.senderId, &message.roomId, &message.notifyTargetTags,
+        &message.userInfoConfig.senderAvatar, &message.callbackExtension.value()}) {
+    expectAssigned(*absent, "");
+  }
+  EXPECT_FALSE(message.callbackExtension.has_value());
+}
+
 TEST(ConvertersTest, ReadsContentDeliverySettings) {
   const V2KIVChatroomCdnInfo info = propertyToChatroomCdnInfo(
       {{1, "1"}, {2, "a||b|"}, {3, "3"}, {4, "4"}, {5, "5"}, {6, "key"}, {7, "7"}});
