@@ -33,7 +33,7 @@ class BothInterfacesTest : public V2SdkTest {
 
   // Logs a line of the C interface's, on this thread, that names the room.
   static std::string Mark(int64_t room) {
-    kiv_chatroom_get_login_state(room, nullptr);
+    kiv_chatroom_get_login_state(room);
     return "login status, room:" + std::to_string(room) + "\r\n";
   }
 
