@@ -65,11 +65,14 @@ class LinePrefix {
 
 LinePrefix& ThreadLinePrefix() {
   thread_local LinePrefix prefix;
-  // The thread that forks lives on in the child under other ids.
-  [[maybe_unused]] static const int registered =
-      pthread_atfork(nullptr, nullptr, [] { prefix.Forget(); });
   return prefix;
 }
+
+// The thread that forks lives on in the child under other ids. Registered as the library loads: a
+// registration made at the first line could be half done in the thread that holds it when another
+// thread forks, and the child would wait for it for ever.
+[[maybe_unused]] const int g_prefix_fork_handler =
+    pthread_atfork(nullptr, nullptr, [] { ThreadLinePrefix().Forget(); });
 
 template <size_t Size, typename... Number>
 std::string_view ToChars(char (&buffer)[Size], Number... number) {

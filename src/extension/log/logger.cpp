@@ -81,7 +81,10 @@ ZLLogImplBase::~ZLLogImplBase() {
   std::erase(loggers.all, this);
 }
 
+// The process's logger is looked up at every line, under its slot's lock, which is taken before the
+// others: its instance registers itself while the slot is locked.
 void ZLLogImplBase::PrepareFork() {
+  Logger::LockForFork();
   Loggers& loggers = AllLoggers();
   loggers.mutex.lock();
   for (ZLLogImplBase* logger : loggers.all) logger->mutex_.lock();
@@ -91,6 +94,7 @@ void ZLLogImplBase::ResumeAfterFork() {
   Loggers& loggers = AllLoggers();
   for (ZLLogImplBase* logger : loggers.all) logger->mutex_.unlock();
   loggers.mutex.unlock();
+  Logger::UnlockAfterFork();
 }
 
 void ZLLogImplBase::StartChildAfterFork() {
@@ -104,6 +108,7 @@ void ZLLogImplBase::StartChildAfterFork() {
     logger->date_ = {};
   }
   loggers.mutex.unlock();
+  Logger::RenewLockInChild();
 }
 
 void ZLLogImplBase::Init(const std::string& folder, const std::string& prefix,

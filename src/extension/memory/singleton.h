@@ -37,6 +37,17 @@ class Singleton {
     return slot.instance;
   }
 
+  // Around a fork: before it, the slot's lock is taken so that no other thread holds it while the
+  // process is copied; afterwards the parent gives it back, and the child, whose thread the lock no
+  // longer recognises as its owner, makes it anew.
+  static void LockForFork() { GetSlot().mutex.lock(); }
+  static void UnlockAfterFork() { GetSlot().mutex.unlock(); }
+  static void RenewLockInChild() {
+    Slot& slot = GetSlot();
+    slot.mutex.unlock();  // Fails in the child, but keeps the sanitizers' books.
+    std::construct_at(&slot.mutex);
+  }
+
  protected:
   Singleton() = default;
 
