@@ -15,6 +15,11 @@ struct PathCache {
   std::unordered_map<int, FilePath> paths;
 };
 
+PathCache& Cache() {
+  static NoDestructor<PathCache> cache;
+  return *cache;
+}
+
 bool Answer(const FilePath& path, FilePath* result) {
   if (!path.empty()) *result = path;
   return !path.empty();
@@ -36,10 +41,10 @@ bool ExistingFolderBelow(int key, std::string_view below, FilePath* result) {
 bool PathService::Get(int key, FilePath* result) {
   if (key == DIR_CURRENT) return GetCurrentDirectory(result);
 
-  static NoDestructor<PathCache> cache;
+  PathCache& cache = Cache();
   {
-    std::lock_guard lock(cache->mutex);
-    if (const auto found = cache->paths.find(key); found != cache->paths.end()) {
+    std::lock_guard lock(cache.mutex);
+    if (const auto found = cache.paths.find(key); found != cache.paths.end()) {
       return Answer(found->second, result);
     }
   }
@@ -51,9 +56,15 @@ bool PathService::Get(int key, FilePath* result) {
     path = PathExists(path) ? ResolveLinks(path) : MakeAbsoluteFilePath(path);
   }
   if (!Answer(path, result)) return false;
-  std::lock_guard lock(cache->mutex);
-  cache->paths[key] = path;
+  std::lock_guard lock(cache.mutex);
+  cache.paths[key] = path;
   return true;
+}
+
+void PathService::ForgetAnswersForTesting() {
+  PathCache& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  cache.paths.clear();
 }
 
 bool PathProviderLinux(int key, FilePath* result) {

@@ -26,6 +26,9 @@ class PathService {
 
   // False, with `result` untouched, when the location is unknown or has no meaning on Linux.
   static bool Get(int key, FilePath* result);
+
+  // Drops the kept answers, so that the next look-up asks the system again.
+  static void ForgetAnswersForTesting();
 };
 
 // The sources that PathService asks: the one for what the system knows, then the one for the rest.

@@ -55,6 +55,15 @@ bool NTPClock::ShouldFetch() const {
          (ntp_rtt_ == 0 || ntp_rtt_ > strategy_->GetIdealRtt());
 }
 
+void NTPClock::ResetForTesting() {
+  std::lock_guard lock(mutex_);
+  strategy_ = std::make_shared<DefaultNTPReliableStrategy>();
+  fetch_times_ = 0;
+  ntp_timestamp_ = 0;
+  ntp_rtt_ = 0;
+  local_timetick_ = request_start_ = std::chrono::nanoseconds{0};
+}
+
 void NTPClock::MarkRequestStart() {
   std::lock_guard lock(mutex_);
   request_start_ = sources_.steady();

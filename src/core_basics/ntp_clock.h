@@ -68,6 +68,9 @@ class NTPClock {
 
   void SetStrategy(std::shared_ptr<INTPReliableStrategy> strategy);
 
+  // Forgets every sample and fetch and goes back to the default strategy, as in a new process.
+  void ResetForTesting();
+
  private:
   int64_t MillisecondsSince(std::chrono::nanoseconds tick) const;
 

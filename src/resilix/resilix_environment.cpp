@@ -120,4 +120,12 @@ std::shared_ptr<IQZResilixObject> ResilixEnvironment::GetResilixObject(uint32_t 
   });
 }
 
+void ResilixEnvironment::ResetForTesting() {
+  WithEnvironment([](Environment& environment) {
+    environment.last_object_id = 0;
+    return std::make_pair(std::exchange(environment.running, {}),
+                          std::exchange(environment.reporter, {}));
+  });
+}
+
 }  // namespace qz_resilix

@@ -48,6 +48,9 @@ class ResilixEnvironment {
       const QZResilixObjectSettings& settings);
   static std::shared_ptr<IQZResilixObject> GetResilixObject(uint32_t id);
   static void DestroyResilixObject(uint32_t id);
+
+  // Exits, drops the reporter and counts ids from 1 again, as in a new process.
+  static void ResetForTesting();
 };
 
 }  // namespace qz_resilix

@@ -16,10 +16,11 @@
 namespace base {
 namespace {
 
-// Comes first: an answer that this process has kept would reach the child too.
 TEST(PathServiceTest, AFailedModuleLookUpIsNotTheCurrentFolder) {
   const kiv_test::TempDir empty;
   kiv_test::ForkedChild child([&] {
+    // The child inherits whatever this process has looked up before.
+    PathService::ForgetAnswersForTesting();
     if (chroot(empty.path().c_str()) != 0) return "unprivileged";
     FilePath path;
     return PathService::Get(DIR_MODULE, &path) || PathService::Get(DIR_EXE, &path) ? "found"

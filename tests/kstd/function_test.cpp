@@ -57,7 +57,8 @@ TEST(KstdFunction, PassesReferencesAsReferencesAndMovesValues) {
 }
 
 TEST(KstdFunction, ACallableThatCouldNotBeCopiedIsNotDestroyed) {
-  static int destroyed = 0;
+  static int destroyed;
+  destroyed = 0;
   struct Fragile {
     Fragile() = default;
     Fragile(const Fragile&) { throw std::runtime_error("no copy"); }

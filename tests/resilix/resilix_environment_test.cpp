@@ -11,7 +11,16 @@ namespace {
 
 using Environment = ResilixEnvironment;
 
-TEST(ResilixEnvironment, OffersObjectsOnlyWhileStartedAndNeverReusesAnId) {
+// Each test starts from an environment that was never started, and leaves none behind.
+class FreshEnvironment : public testing::Test {
+ protected:
+  FreshEnvironment() { Environment::ResetForTesting(); }
+  ~FreshEnvironment() override { Environment::ResetForTesting(); }
+};
+
+using ResilixEnvironmentTest = FreshEnvironment;
+
+TEST_F(ResilixEnvironmentTest, OffersObjectsOnlyWhileStartedAndNeverReusesAnId) {
   EXPECT_EQ(Environment::CreateResilixObject({}), nullptr);
   ASSERT_TRUE(Environment::StartResilixEnvironment({}, {}));
   EXPECT_FALSE(Environment::StartResilixEnvironment({}, [] { ADD_FAILURE(); }));
@@ -30,7 +39,7 @@ TEST(ResilixEnvironment, OffersObjectsOnlyWhileStartedAndNeverReusesAnId) {
   EXPECT_EQ(Environment::CreateResilixObject({})->GetId(), 2u);
 }
 
-class ResilixHttp : public testing::Test {
+class ResilixHttp : public FreshEnvironment {
  protected:
   ResilixHttp() {
     Environment::StartResilixEnvironment({}, {});

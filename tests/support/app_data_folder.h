@@ -7,13 +7,21 @@
 namespace kiv_test {
 
 // Gives the library a fresh, existing data folder; without one it would use the current folder,
-// which tests share. For tests that link the internals.
+// which tests share. The folder's name is the default one again, and neither outlives the test.
+// For tests that link the internals.
 class AppDataFolder {
  public:
   AppDataFolder() {
+    kbase::SetAppDataFolderName("");
     kbase::SetAppDataBaseDir(base_.path());
     kbase::CreateDirectory(kbase::GetAppDataPath());
   }
+  ~AppDataFolder() {
+    kbase::SetAppDataBaseDir("");
+    kbase::SetAppDataFolderName("");
+  }
+  AppDataFolder(const AppDataFolder&) = delete;
+  AppDataFolder& operator=(const AppDataFolder&) = delete;
 
  private:
   const TempDir base_;

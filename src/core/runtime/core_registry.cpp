@@ -61,4 +61,12 @@ void RemoveKivCore(CoreLine line, CoreId id) {
   lock.unlock();
 }
 
+void ResetCoreRegistryForTesting() {
+  Registry& registry = GetRegistry();
+  std::unique_lock lock(registry.mutex);
+  const auto removed = std::exchange(registry.cores, {});
+  registry.cursor = 0;
+  lock.unlock();
+}
+
 }  // namespace base::core

@@ -27,4 +27,7 @@ void RegisterKivCore(CoreLine line, CoreId id, std::shared_ptr<IKivCore> core);
 
 void RemoveKivCore(CoreLine line, CoreId id);
 
+// Removes every core and starts the cursor from 1 again, as in a new process.
+void ResetCoreRegistryForTesting();
+
 }  // namespace base::core

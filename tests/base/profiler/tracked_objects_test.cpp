@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -36,43 +37,56 @@ class TaskProfiler : public testing::Test {
     const DeathTally* runs = ThreadData::Get()->RunsOf(ThreadData::TallyABirthIfActive(place));
     return runs ? *runs : DeathTally();
   }
+
+  // The test thread's record keeps what earlier tests ran from the same places, so a body that
+  // counts runs gets a thread whose record starts from zero.
+  static void OnAFreshRecord(const std::function<void()>& body) {
+    std::jthread([&] {
+      ThreadData::InitializeThreadContext("TaskProfiler");
+      body();
+    });
+  }
 };
 
 TEST_F(TaskProfiler, DoesNotChargeANestedLoopToTheTaskThatRunsIt) {
-  base::MessageLoop loop;
-  const Location outer = FROM_HERE;
-  const Location inner = FROM_HERE;
-  loop.task_runner()->PostTask(outer, [&] {
-    loop.task_runner()->PostTask(inner, [] { Advance(20); });
-    Advance(4);
+  OnAFreshRecord([] {
+    base::MessageLoop loop;
+    const Location outer = FROM_HERE;
+    const Location inner = FROM_HERE;
+    loop.task_runner()->PostTask(outer, [&] {
+      loop.task_runner()->PostTask(inner, [] { Advance(20); });
+      Advance(4);
+      base::RunLoop().RunUntilIdle();
+      Advance(6);
+    });
+    Advance(7);
     base::RunLoop().RunUntilIdle();
-    Advance(6);
-  });
-  Advance(7);
-  base::RunLoop().RunUntilIdle();
 
-  EXPECT_EQ(RunsFrom(outer).run_total, 1);
-  EXPECT_EQ(RunsFrom(outer).run_total_ms, 10);
-  EXPECT_EQ(RunsFrom(outer).wait_total_ms, 7);
-  EXPECT_EQ(RunsFrom(inner).run_sample_ms, 20);
-  EXPECT_EQ(RunsFrom(inner).wait_sample_ms, 4);
+    EXPECT_EQ(RunsFrom(outer).run_total, 1);
+    EXPECT_EQ(RunsFrom(outer).run_total_ms, 10);
+    EXPECT_EQ(RunsFrom(outer).wait_total_ms, 7);
+    EXPECT_EQ(RunsFrom(inner).run_sample_ms, 20);
+    EXPECT_EQ(RunsFrom(inner).wait_sample_ms, 4);
+  });
 }
 
 TEST_F(TaskProfiler, ADelayedTaskWaitsFromWhenItWasDue) {
-  const base::PendingTask task(
-      FROM_HERE, [] {}, g_now + TimeDelta::FromMilliseconds(100));
-  Advance(103);
-  TaskStopwatch stopwatch;
-  stopwatch.Start();
-  {
-    TaskStopwatch abandoned_by_an_exception;
-    abandoned_by_an_exception.Start();
-    Advance(50);
-  }
-  stopwatch.Stop();
-  ThreadData::TallyRunOnNamedThreadIfTracking(task, stopwatch);
-  EXPECT_EQ(RunsFrom(task.posted_from).wait_total_ms, 3);
-  EXPECT_EQ(RunsFrom(task.posted_from).run_total_ms, 0);
+  OnAFreshRecord([] {
+    const base::PendingTask task(
+        FROM_HERE, [] {}, g_now + TimeDelta::FromMilliseconds(100));
+    Advance(103);
+    TaskStopwatch stopwatch;
+    stopwatch.Start();
+    {
+      TaskStopwatch abandoned_by_an_exception;
+      abandoned_by_an_exception.Start();
+      Advance(50);
+    }
+    stopwatch.Stop();
+    ThreadData::TallyRunOnNamedThreadIfTracking(task, stopwatch);
+    EXPECT_EQ(RunsFrom(task.posted_from).wait_total_ms, 3);
+    EXPECT_EQ(RunsFrom(task.posted_from).run_total_ms, 0);
+  });
 }
 
 TEST_F(TaskProfiler, APlaceIsAFileNamesAddressAndALine) {

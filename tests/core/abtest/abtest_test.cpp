@@ -42,7 +42,9 @@ class ABTests : public testing::Test {
     kbase::DeploymentSettings settings;
     settings.abtest_url = server.Url();
     kbase::SetDeploymentSettingsForTesting(settings);
+    qz_resilix::ResilixEnvironment::ResetForTesting();
   }
+  ~ABTests() override { qz_resilix::ResilixEnvironment::ResetForTesting(); }
 
   // Returns once the reply has been handled.
   void Pull(ABTest& client, const std::string& reply) {

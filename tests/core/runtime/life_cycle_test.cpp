@@ -23,7 +23,14 @@ void Register(CoreLine line, CoreId id) {
   RegisterKivCore(line, id, CreateKivCore(line, id, "unstarted", {}));
 }
 
-TEST(CoreRegistry, RoomIdsAreHandedOutFromACursorUntilAllAreTaken) {
+// Starts from an empty registry whose cursor is at 1, and leaves one behind.
+class CoreRegistry : public testing::Test {
+ protected:
+  CoreRegistry() { ResetCoreRegistryForTesting(); }
+  ~CoreRegistry() override { ResetCoreRegistryForTesting(); }
+};
+
+TEST_F(CoreRegistry, RoomIdsAreHandedOutFromACursorUntilAllAreTaken) {
   Register(CoreLine::kRoom, 1);
   Register(CoreLine::kRoom, 2);
   Register(CoreLine::kInstance, 3);
@@ -193,6 +200,7 @@ TEST_F(LifeCycle, TheHighAvailabilityObjectSetsTheRetryLimitAndGoesWithTheCore) 
 
   core->Clean();
   EXPECT_EQ(ResilixEnvironment::GetResilixObject(id), nullptr);
+  ResilixEnvironment::ResetForTesting();
 }
 
 TEST_F(LifeCycle, ClearingStreamingPacketsTellsEachMessageOnce) {

@@ -1,6 +1,7 @@
 #include "tests/core/runtime/test_core.h"
 
 #include "core/link/link_service.h"
+#include "core_basics/ntp_clock.h"
 #include "core_basics/private_server_setting.h"
 #include "extension/thread/framework_thread.h"
 
@@ -74,6 +75,9 @@ void TestCore::AwaitTimeoutCheck() {
 }
 
 CoreTest::CoreTest() {
+  // The server clock and the registry outlive the shared facilities.
+  NTPClock::GetInstance().ResetForTesting();
+  ResetCoreRegistryForTesting();
   SetCoreTimingsForTesting({.timeout_check_ms = 10, .resend_ms = 30});
   PrivateServerSetting::GetInstance()->Update([](PrivateServerValues& values) {
     values.enabled = true;

@@ -12,10 +12,17 @@ namespace {
 // A capital for each construction, a small letter for each destruction.
 std::string g_log;
 
-template <char Mark, bool ReleaseAtExit = true>
-struct Logged : Singleton<Logged<Mark, ReleaseAtExit>, ReleaseAtExit> {
+template <char Mark>
+struct Logged : Singleton<Logged<Mark>> {
   Logged() { g_log += Mark; }
   ~Logged() override { g_log += static_cast<char>(Mark - 'A' + 'a'); }
+};
+
+// Lives for the rest of the process, so its count is for the process and not for one test.
+int g_kept_made = 0;
+struct Kept : Singleton<Kept, /*ReleaseAtExit=*/false> {
+  Kept() { ++g_kept_made; }
+  ~Kept() override { ADD_FAILURE() << "A kept singleton was destroyed"; }
 };
 
 class SingletonTest : public testing::Test {
@@ -27,16 +34,18 @@ TEST_F(SingletonTest, AreReleasedInReverseOrderAndMadeAnew) {
   auto manager = GetSharedAtExitManager();
   EXPECT_EQ(manager, GetSharedAtExitManager());
   Logged<'A'>::GetInstance();
-  Logged<'K', false>::GetInstance();
+  const Kept* const kept = Kept::GetInstance().get();
   Logged<'B'>::GetInstance();
   base::AtExitManager::ProcessCallbacksNow();
-  EXPECT_EQ(g_log, "AKBba");
+  EXPECT_EQ(g_log, "ABba");
 
   Logged<'B'>::GetInstance();
-  Logged<'K', false>::GetInstance();
+  EXPECT_EQ(Kept::GetInstance().get(), kept);
   Logged<'A'>::GetInstance();
   manager.reset();
-  EXPECT_EQ(g_log, "AKBbaBAab");
+  EXPECT_EQ(g_log, "ABbaBAab");
+  EXPECT_EQ(Kept::GetInstance().get(), kept);
+  EXPECT_EQ(g_kept_made, 1);
 }
 
 TEST_F(SingletonTest, OneMadeWithoutAManagerLivesUntilTheNextOneEnds) {

@@ -19,6 +19,12 @@ using room_command::kSendMessage;
 
 class RoomServices : public CAppTest {
  protected:
+  // The server clock outlives the library's cleanup; an earlier test may have taken its samples.
+  void SetUp() override {
+    NTPClock::GetInstance().ResetForTesting();
+    CAppTest::SetUp();
+  }
+
   template <typename Service>
   static std::shared_ptr<Service> Get(int64_t room = kRoom) {
     return service::GetService<Service>(service::GetCore(room));
