@@ -75,5 +75,6 @@ void GlobalConfig::CleanExpiredLogFiles(const std::string& folder) const {
 
 void MarkV2Initialized() { g_v2_initialized = true; }
 bool IsV2Initialized() { return g_v2_initialized; }
+void ClearV2InitializedForTesting() { g_v2_initialized = false; }
 
 }  // namespace base::core

@@ -86,5 +86,7 @@ class GlobalConfig : public kbase::Singleton<GlobalConfig> {
 // Nothing clears the mark.
 void MarkV2Initialized();
 bool IsV2Initialized();
+// Clears it, as in a new process.
+void ClearV2InitializedForTesting();
 
 }  // namespace base::core

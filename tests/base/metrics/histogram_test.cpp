@@ -148,7 +148,7 @@ TEST(HistogramReport, DescribesTheLayoutAsValuesAndInAPickle) {
             "\1\0\0\0B\0\0\0\1\0\0\0\1\0\0\0\2\0\0\0\3\0\0\0\0\0\0\0\x56\xA4\xB2\x3E"s);
 }
 
-TEST(HistogramCheck, FindsAndRecordsCorruptedCounts) {
+TEST(HistogramCheck, InAFreshProcessFindsAndRecordsCorruptedCounts) {
   // The check keeps the histograms that it first made, and the registry must see those.
   kiv_test::InFreshProcess([] {
     StatisticsRecorder::SetActiveForTesting(true);

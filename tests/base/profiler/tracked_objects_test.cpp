@@ -119,7 +119,7 @@ TEST(DeathTally, KeepsMaximaAndSamplesAndSaturatesItsCounts) {
             std::make_tuple(INT32_MAX, INT32_MAX, INT32_MIN));
 }
 
-TEST(ThreadRecords, ExistOnceAThreadIsNamedAndPassBetweenUnnamedThreads) {
+TEST(ThreadRecords, InAFreshProcessExistOnceAThreadIsNamedAndPassBetweenUnnamedThreads) {
   kiv_test::InFreshProcess([] {
     base::PlatformThread::SetName("UntrackedThread");
     EXPECT_EQ(ThreadData::TallyABirthIfActive(FROM_HERE), nullptr);

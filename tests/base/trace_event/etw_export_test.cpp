@@ -43,7 +43,7 @@ class RecordingTracer : public platform::SystemTracing {
   std::function<void(const Control&)> control;
 };
 
-TEST(EtwExport, MirrorsExportedCategoriesFromRegistrationUntilExit) {
+TEST(EtwExport, InAFreshProcessMirrorsExportedCategoriesFromRegistrationUntilExit) {
   kiv_test::InFreshProcess([] {
     RecordingTracer tracer;
     AtExitManager at_exit;
@@ -75,7 +75,7 @@ TEST(EtwExport, MirrorsExportedCategoriesFromRegistrationUntilExit) {
   });
 }
 
-TEST(EtwExport, WritesOnlyWhileAListenerWantsItsLevelAndKeyword) {
+TEST(EtwExport, InAFreshProcessWritesOnlyWhileAListenerWantsItsLevelAndKeyword) {
   kiv_test::InFreshProcess([] {
     RecordingTracer tracer;
     EtwExport::GetInstance()->ExportForTesting("toplevel");

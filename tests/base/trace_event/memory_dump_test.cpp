@@ -140,7 +140,7 @@ TEST(MemoryDump, AnOverheadRecordKeepsMoreKindsThanItHoldsInline) {
   }
 }
 
-TEST(HeapProfiling, ItsSwitchReachesProvidersPseudoStacksAndTheTrace) {
+TEST(HeapProfiling, InAFreshProcessItsSwitchReachesProvidersPseudoStacksAndTheTrace) {
   kiv_test::InFreshProcess([] {
     const CommandLine command_line({"enable-heap-profiling"});
     CommandLine::SetForCurrentProcessForTesting(&command_line);

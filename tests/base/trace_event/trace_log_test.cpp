@@ -87,7 +87,7 @@ TEST(TraceLog, RecordsOnlyWhatThePatternsAskForAndOnlyDuringATrace) {
   EXPECT_EQ(AddEvent('I', "net.dns", "late").chunk_seq, 0u);
 }
 
-TEST(TraceLog, GroupsBeyondTheTableShareOneSlot) {
+TEST(TraceLog, InAFreshProcessGroupsBeyondTheTableShareOneSlot) {
   kiv_test::InFreshProcess([] {
     const auto flags = [](int number) {
       return TraceLog::GetCategoryGroupEnabled(("group" + std::to_string(number)).c_str());

@@ -149,7 +149,18 @@ TEST_F(HandshakeTest, OnlyASoundKeyUpdateChangesLaterHandshakes) {
 
 // The second process runs this test from its start too; it finds the first one in its environment.
 TEST_F(HandshakeTest, AnUpdatedKeyServesTheNextProcess) {
+  // The next process finds the folder and the port in its environment; this one must not, should
+  // the test run again.
+  struct Forget {
+    ~Forget() {
+      if (!parent) return;
+      unsetenv("KIV_TEST_DATA_FOLDER");
+      unsetenv("KIV_TEST_PORT");
+    }
+    bool parent = false;
+  } forget;
   if (!getenv("KIV_TEST_DATA_FOLDER")) {
+    forget.parent = true;
     setenv("KIV_TEST_DATA_FOLDER", data_folder_.path().c_str(), 1);
     setenv("KIV_TEST_PORT", std::to_string(server_.port()).c_str(), 1);
     const ServerKey key = ServerKey::Generate(KeyScheme::kRsa);

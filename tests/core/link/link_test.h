@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/link/link_timings.h"
+#include "core_basics/global_config.h"
 #include "extension/file/app_data.h"
 #include "extension/memory/singleton.h"
 #include "net/base/host_resolver.h"
@@ -21,6 +22,7 @@ class LinkTest : public testing::Test {
   LinkTest() {
     kbase::SetAppDataBaseDir(data_folder_.path());
     UseCiphers();
+    base::core::ClearV2InitializedForTesting();
   }
 
   ~LinkTest() override {

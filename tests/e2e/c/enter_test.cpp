@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tests/c_app/c_app_test.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/process.h"
 #include "tests/support/proxy.h"
 
@@ -28,56 +29,63 @@ class Entering : public CAppTest {
   }
 };
 
-TEST_F(Entering, WithEnterDataSendsTheLoginAndReportsRoomAndMember) {
-  const char* info = R"({"nick": "Al", "avatar": "a.png", "ext": "e", "notify_ext": "n",
-      "login_tags": ["a", "b"], "notify_tags": "", "anti_spam_business_id": "biz",
-      "login_ext": "not read here", "enable_location": true, "location_x": 1.5})";
-  ASSERT_TRUE(kiv_chatroom_enter(kRoom, EnterData().c_str(), info));
+// The server clock lives as long as the process, and only its first rooms ask for the time.
+TEST_F(Entering, InAFreshProcessWithEnterDataSendsTheLoginAndReportsRoomAndMember) {
+  kiv_test::InFreshProcess([this] {
+    const char* info = R"({"nick": "Al", "avatar": "a.png", "ext": "e", "notify_ext": "n",
+        "login_tags": ["a", "b"], "notify_tags": "", "anti_spam_business_id": "biz",
+        "login_ext": "not read here", "enable_location": true, "location_x": 1.5})";
+    ASSERT_TRUE(kiv_chatroom_enter(kRoom, EnterData().c_str(), info));
 
-  const Login sent = NextLogin();
-  EXPECT_EQ(sent.login, (Tags{{1, kAppKey},
-                              {2, "alice"},
-                              {3, "device"},
-                              {4, "room-pass"},
-                              {5, "7001"},
-                              {8, "0"},
-                              {20, "Al"},
-                              {21, "a.png"},
-                              {22, "e"},
-                              {23, "n"},
-                              {26, "session"},
-                              {39, "[\"a\",\"b\"]\n"},
-                              {40, ""},
-                              {42, ""},
-                              {43, "1.500000"},
-                              {44, "0.000000"},
-                              {45, "0.000000"},
-                              {46, "0.000000"},
-                              {47, "biz"}}));
-  EXPECT_THAT(sent.client, IsSupersetOf(Tags{{3, "4"},
-                                             {6, "101000"},
-                                             {7, "platinum"},
-                                             {8, "1"},
-                                             {9, "1"},
-                                             {18, kAppKey},
-                                             {19, "alice"},
-                                             {26, "session"},
-                                             {40, "10.10.0"},
-                                             {1000, kToken}}));
-  for (const uint32_t machine_tag : {4, 5, 13, 21})
-    EXPECT_NE(TagText(sent.client, machine_tag), "");
+    const Login sent = NextLogin();
+    EXPECT_EQ(sent.login, (Tags{{1, kAppKey},
+                                {2, "alice"},
+                                {3, "device"},
+                                {4, "room-pass"},
+                                {5, "7001"},
+                                {8, "0"},
+                                {20, "Al"},
+                                {21, "a.png"},
+                                {22, "e"},
+                                {23, "n"},
+                                {26, "session"},
+                                {39, "[\"a\",\"b\"]\n"},
+                                {40, ""},
+                                {42, ""},
+                                {43, "1.500000"},
+                                {44, "0.000000"},
+                                {45, "0.000000"},
+                                {46, "0.000000"},
+                                {47, "biz"}}));
+    EXPECT_THAT(sent.client, IsSupersetOf(Tags{{3, "4"},
+                                               {6, "101000"},
+                                               {7, "platinum"},
+                                               {8, "1"},
+                                               {9, "1"},
+                                               {18, kAppKey},
+                                               {19, "alice"},
+                                               {26, "session"},
+                                               {40, "10.10.0"},
+                                               {1000, kToken}}));
+    for (const uint32_t machine_tag : {4, 5, 13, 21})
+      EXPECT_NE(TagText(sent.client, machine_tag), "");
 
-  const std::vector<Event> steps = enters.Take(3);
-  EXPECT_EQ(steps[0].text, "null\n");
-  const Json::Value result = ParseJson(steps[2].text);
-  EXPECT_EQ(result["room_info"]["id"].asInt64(), kRoom);
-  EXPECT_EQ(result["my_info"]["nick"], "Al");
-  EXPECT_EQ(kiv_chatroom_get_login_state(kRoom), KIV_CHATROOM_STATE_LOGGED_IN);
+    const std::vector<Event> steps = enters.Take(3);
+    EXPECT_EQ(steps[0].text, "null\n");
+    const Json::Value result = ParseJson(steps[2].text);
+    EXPECT_EQ(result["room_info"]["id"].asInt64(), kRoom);
+    EXPECT_EQ(result["my_info"]["nick"], "Al");
+    EXPECT_EQ(kiv_chatroom_get_login_state(kRoom), KIV_CHATROOM_STATE_LOGGED_IN);
 
-  // The room then sets its clock and stocks up on upload tokens.
-  server.Expect(kMiscService, misc_command::kServerTime);
-  EXPECT_EQ(server.Expect(kMiscService, misc_command::kUploadTokens).body,
-            Writer().U32(50).Map({{8, "kiv_default_chatroom"}}).bytes());
+    // The room then sets its clock and stocks up on upload tokens.
+    server.Expect(kMiscService, misc_command::kServerTime);
+    EXPECT_EQ(server.Expect(kMiscService, misc_command::kUploadTokens).body,
+              Writer().U32(50).Map({{8, "kiv_default_chatroom"}}).bytes());
+
+    // The process ends before the fixture does.
+    TearDown();
+    std::filesystem::remove_all(data.path());
+  });
 }
 
 TEST_F(Entering, WorksInTheFourOtherWays) {

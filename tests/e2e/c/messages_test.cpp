@@ -16,8 +16,9 @@ class Messages : public CAppTest {
 };
 
 TEST_F(Messages, AreAcknowledgedWithEveryFieldInItsTag) {
+  // Only the first rooms of a process ask for the server's time; what the clock then knows is
+  // checked below when the message carries it.
   Enter(kRoom, R"({"enable_location": true})");
-  server.Expect(kMiscService, misc_command::kServerTime);
   Settle();
   Send(R"({"client_msg_id": "m1", "msg_type": 100, "msg_attach": "attach", "ext": "ext",
       "resend_flag": 0, "anti_spam_enable": 1, "anti_spam_content": "content", "history_save": 0,

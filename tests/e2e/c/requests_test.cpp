@@ -391,15 +391,21 @@ TEST_F(Requests, UpdateTheLocationAtMostEvery300MsAcrossAllRooms) {
   Settle(kWithoutLocation);
   EXPECT_TRUE(results.empty());
 
+  // The interval is the process's: a room of an earlier test may have updated its location
+  // within it.
   Inbox<Event> other;
-  const auto begin = std::chrono::steady_clock::now();
-  UpdateLocationFromC(kRoom, OnDone, &results);
+  auto begin = std::chrono::steady_clock::now();
+  int code = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    begin = std::chrono::steady_clock::now();
+    UpdateLocationFromC(kRoom, OnDone, &results);
+    return (code = results.Pop().code) != 416;
+  }));
+  EXPECT_EQ(code, 200);
   EXPECT_EQ(server.Expect(kRoomService, kUpdateLocation).tags(),
             (Tags{{1, "1.500000"}, {2, "-2.000000"}, {3, "0.100000"}, {4, "100.000000"}}));
-  EXPECT_EQ(results.Pop().code, 200);
 
   server.Refuse(kRoomService, kUpdateLocation, 403);
-  int code = 0;
   ASSERT_TRUE(WaitUntil([&] {
     UpdateLocationFromC(kOther, OnDone, &other);
     return (code = other.Pop().code) != 416;
