@@ -36,8 +36,19 @@ function(kiv_add_test_library name)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
+# kiv_add_whole_program_test(<name>)
+# The GoogleTest program <name> once more, whole in one process, shuffled and repeated twice, so that
+# a test that leaves state behind for the next one fails. The order's seed comes from
+# GTEST_RANDOM_SEED. Labelled whole_program: the "whole" test preset runs only these, the others
+# leave them out.
+function(kiv_add_whole_program_test name)
+  add_test(NAME ${name}.Whole COMMAND ${name} --gtest_shuffle --gtest_repeat=2)
+  set_tests_properties(${name}.Whole PROPERTIES TIMEOUT 900 LABELS whole_program)
+endfunction()
+
 # kiv_add_tests(<name> <library>...)
-# A GoogleTest program. CTest runs each of its tests in a process of its own, labelled <name>.
+# A GoogleTest program. CTest runs each of its tests in a process of its own, labelled <name>, and
+# the program whole as <name>.Whole.
 function(kiv_add_tests name)
   kiv_folder_sources(sources)
   add_executable(${name} ${sources})
@@ -46,4 +57,5 @@ function(kiv_add_tests name)
   target_compile_options(${name} PRIVATE -O0)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES TIMEOUT 120 LABELS ${name})
+  kiv_add_whole_program_test(${name})
 endfunction()
