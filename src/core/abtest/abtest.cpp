@@ -191,6 +191,16 @@ bool ABTest::CloseDB() {
   return true;
 }
 
+void ABTest::ResetForTesting() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->cache.Close();
+  impl_->app_key.clear();
+  impl_->experiments = {};
+  impl_->options = {};
+  impl_->update_callback = nullptr;
+  impl_->http_request_callback = nullptr;
+}
+
 std::optional<ABTestVariate> ABTest::GetVariate(const std::string& experiment_key,
                                                 const std::string& scheme_key,
                                                 const std::string& variate_key) const {

@@ -40,6 +40,10 @@ class ABTest {
   // Whether a response is a usable reply. Never asks for a retry.
   static bool CheckPullResponse(const HttpRequestCheckParam& response, bool& retry);
 
+  // Closes the cache and forgets the app key, the experiments, the options and both callbacks, as
+  // in a new process.
+  void ResetForTesting();
+
  private:
   struct Impl;
   const std::shared_ptr<Impl> impl_;

@@ -43,6 +43,8 @@ class ABTests : public testing::Test {
     settings.abtest_url = server.Url();
     kbase::SetDeploymentSettingsForTesting(settings);
     qz_resilix::ResilixEnvironment::ResetForTesting();
+    // The process's client keeps what an earlier test's core pulled.
+    GetABTest().ResetForTesting();
   }
   ~ABTests() override { qz_resilix::ResilixEnvironment::ResetForTesting(); }
 
