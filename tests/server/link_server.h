@@ -88,6 +88,9 @@ class LinkServer {
   size_t connection_count() const;
   std::vector<std::shared_ptr<LinkConnection>> open_links() const;
   void CloseAll();
+  // Ends every link and waits for its thread. A subclass calls it first in its destructor, and a
+  // test that ends its process before its fixture does calls it itself.
+  void Stop();
 
   // Why links were ended for breaking the protocol.
   std::vector<std::string> violations() const;
@@ -100,9 +103,6 @@ class LinkServer {
   // The usual handling, which answers heartbeats and nothing else.
   virtual void Handle(const Request& request);
   virtual void OnLinkEnded(const LinkConnection& /*link*/) {}
-
-  // Ends every link and waits for its thread. A subclass calls it first in its destructor.
-  void Stop();
 
  private:
   using Command = std::pair<uint8_t, uint8_t>;

@@ -84,6 +84,7 @@ TEST_F(Entering, InAFreshProcessWithEnterDataSendsTheLoginAndReportsRoomAndMembe
 
     // The process ends before the fixture does.
     TearDown();
+    server.Stop();
     std::filesystem::remove_all(data.path());
   });
 }
