@@ -60,7 +60,9 @@ TEST_F(Settings, OfAServerConfigurationAreAppliedWholeOrNotAtAll) {
   }
 }
 
-TEST_F(Settings, OfTheServerFileAreNotReadFromTheCurrentFolderWhenOurOwnIsUnknown) {
+// Without the room fixture, whose threads could hold a lock of the sanitizers' allocator when the
+// child is forked and leave the child waiting for it.
+TEST(ServerSettings, AreNotReadFromTheCurrentFolderWhenOurOwnIsUnknown) {
   const TempDir current;
   WriteFile(current.path() + "/chatroom_kiv_server.conf",
             R"({"public_config": {"nego_key_neca": 2, "comm_enca": 4}})");
