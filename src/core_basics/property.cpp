@@ -1,12 +1,14 @@
 #include "core_basics/property.h"
 
+#include <algorithm>
+
 #include "base/strings/string_number_conversions.h"
 
 namespace base::core {
 namespace {
 
-template <typename Number, typename Parse>
-Number ReadNumber(const std::string* text, Number absent, Parse parse) {
+template <typename Number, typename Text, typename Parse>
+Number ReadNumber(const Text* text, Number absent, Parse parse) {
   if (!text) return absent;
   Number number = 0;
   parse(*text, &number);
@@ -70,6 +72,58 @@ int32_t Property::get_int32(uint32_t tag, int32_t absent) const {
 const std::string* Property::find(uint32_t tag) const {
   const auto entry = tags_.find(tag);
   return entry == tags_.end() ? nullptr : &entry->second;
+}
+
+void PropertyView::unmarshal(const kbase::Unpack& unpack) {
+  for (uint32_t count = unpack.pop_varint(); count > 0; --count) {
+    const uint32_t tag = unpack.pop_varint();
+    put(tag, unpack.pop_varstr_view());
+  }
+}
+
+void PropertyView::put(uint32_t tag, std::string_view value) {
+  Entry* const first = begin();
+  // Tags arrive in ascending order, so the end is nearly always the place.
+  Entry* place = first + size_;
+  if (size_ > 0 && place[-1].first >= tag) {
+    place = std::lower_bound(first, place, tag, [](const Entry& entry, uint32_t wanted) {
+      return entry.first < wanted;
+    });
+    if (place->first == tag) {
+      place->second = value;
+      return;
+    }
+  }
+  const auto at = static_cast<size_t>(place - first);
+  if (more_.empty() && size_ < kInlineEntries) {
+    std::move_backward(place, first + size_, first + size_ + 1);
+    *place = {tag, value};
+  } else {
+    if (more_.empty()) more_.assign(first, first + size_);
+    more_.insert(more_.begin() + static_cast<std::ptrdiff_t>(at), {tag, value});
+  }
+  ++size_;
+}
+
+const std::string_view* PropertyView::find(uint32_t tag) const {
+  const Entry* const first = begin();
+  const Entry* const last = first + size_;
+  const Entry* entry = std::lower_bound(
+      first, last, tag, [](const Entry& entry, uint32_t wanted) { return entry.first < wanted; });
+  return entry != last && entry->first == tag ? &entry->second : nullptr;
+}
+
+std::string PropertyView::get_string(uint32_t tag, std::string_view absent) const {
+  const std::string_view* value = find(tag);
+  return std::string(value ? *value : absent);
+}
+
+uint64_t PropertyView::get_uint64(uint32_t tag, uint64_t absent) const {
+  return ReadNumber(find(tag), absent, [](auto& text, auto* out) { StringToUint64(text, out); });
+}
+
+int64_t PropertyView::get_int64(uint32_t tag, int64_t absent) const {
+  return ReadNumber(find(tag), absent, [](auto& text, auto* out) { StringToInt64(text, out); });
 }
 
 }  // namespace base::core

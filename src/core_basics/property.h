@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core_basics/pack.h"
 
@@ -63,6 +65,41 @@ class Property : public kbase::Marshallable {
 
  private:
   TagMap tags_;
+};
+
+// A record read in place from the bytes of a packet, which must outlive it: what Property reads,
+// with the same rules (a repeated tag keeps its last value; numbers read as Property reads them),
+// but no value is copied and no entry allocated unless the record is unusually large.
+class PropertyView {
+ public:
+  PropertyView() = default;
+  PropertyView(const PropertyView&) = delete;
+  PropertyView& operator=(const PropertyView&) = delete;
+
+  // Adds to the entries already held. Those read before a fault stay.
+  void unmarshal(const kbase::Unpack& unpack);
+
+  std::string get_string(uint32_t tag, std::string_view absent = {}) const;
+  uint64_t get_uint64(uint32_t tag, uint64_t absent = 0) const;
+  int64_t get_int64(uint32_t tag, int64_t absent = 0) const;
+
+  // The tag's value; null when the tag is absent.
+  const std::string_view* find(uint32_t tag) const;
+  bool has(uint32_t tag) const { return find(tag) != nullptr; }
+  size_t size() const { return size_; }
+
+ private:
+  using Entry = std::pair<uint32_t, std::string_view>;
+  static constexpr size_t kInlineEntries = 40;
+
+  Entry* begin() { return more_.empty() ? inline_.data() : more_.data(); }
+  const Entry* begin() const { return more_.empty() ? inline_.data() : more_.data(); }
+  void put(uint32_t tag, std::string_view value);
+
+  // In the order of their tags.
+  std::array<Entry, kInlineEntries> inline_;
+  std::vector<Entry> more_;  // Takes over from `inline_` once it is full.
+  size_t size_ = 0;
 };
 
 }  // namespace base::core

@@ -159,6 +159,68 @@ TEST(PropertyTest, UnmarshalMergesAndKeepsWhatCameBeforeAFault) {
   EXPECT_EQ(property, Property({{2, "new"}, {5, "c"}, {6, "d"}}));
 }
 
+// What a view reads of the packed record must be what a Property reads of it.
+void ExpectTheSameReading(const std::string& bytes) {
+  Property property;
+  PropertyView view;
+  std::string propertyFault = "none";
+  std::string viewFault = "none";
+  try {
+    property.unmarshal(Unpack(bytes));
+  } catch (const kbase::KException& error) {
+    propertyFault = error.what();
+  }
+  try {
+    view.unmarshal(Unpack(bytes));
+  } catch (const kbase::KException& error) {
+    viewFault = error.what();
+  }
+  EXPECT_EQ(viewFault, propertyFault);
+  ASSERT_EQ(view.size(), property.size());
+  for (const auto& [tag, value] : property.tags()) {
+    ASSERT_NE(view.find(tag), nullptr) << tag;
+    EXPECT_EQ(*view.find(tag), value) << tag;
+    EXPECT_EQ(view.get_string(tag), value) << tag;
+    EXPECT_EQ(view.get_uint64(tag, 42), property.get_uint64(tag, 42)) << tag;
+    EXPECT_EQ(view.get_int64(tag, 42), property.get_int64(tag, 42)) << tag;
+  }
+  for (const uint32_t absent : {0u, 3u, 99u, 1000u}) {
+    if (property.has(absent)) continue;
+    EXPECT_FALSE(view.has(absent)) << absent;
+    EXPECT_EQ(view.get_string(absent, "none"), "none");
+    EXPECT_EQ(view.get_uint64(absent, 42), 42u);
+    EXPECT_EQ(view.get_int64(absent, -42), -42);
+  }
+}
+
+TEST(PropertyViewTest, ReadsWhatAPropertyReads) {
+  using kiv_test::Writer;
+  ExpectTheSameReading(Writer().Map({}).bytes());
+  ExpectTheSameReading(Writer().Map({{1, "7"}, {2, "-12x"}, {5, ""}, {300, "a b"}}).bytes());
+  // Out of order, repeated (the last value counts), and cut off after a few entries.
+  ExpectTheSameReading(Writer()
+                           .Varint(6)
+                           .Varint(9)
+                           .Text("nine")
+                           .Varint(2)
+                           .Text("two")
+                           .Varint(9)
+                           .Text("again")
+                           .Varint(1)
+                           .Text(std::string(20, '9'))
+                           .Varint(2)
+                           .Text("-5")
+                           .Varint(4)
+                           .Text("x")
+                           .bytes());
+  ExpectTheSameReading(Writer().Varint(3).Varint(5).Text("a").Varint(6).bytes());
+  // More entries than a view holds without allocating, in falling order.
+  Writer many;
+  many.Varint(100);
+  for (uint32_t tag = 100; tag > 0; --tag) many.Varint(tag * 7).Text(std::to_string(tag));
+  ExpectTheSameReading(many.bytes());
+}
+
 TEST(LinkFrameTest, CarriesResultCodeAndKeyOnlyWhenTheTagSaysSo) {
   LinkFrame frame(13, 6);
   frame.serial = 0x0102;

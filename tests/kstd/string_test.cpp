@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -106,3 +107,18 @@ TEST(KstdString, SubstrGivesNothingForARangePastTheEnd) {
 }
 
 }  // namespace
+
+// The heap hands a thread back the blocks that it has just freed, as they were left.
+TEST(KstdMemory, ABlockComesZeroFilledEvenWhenItWasJustFreedDirty) {
+  for (const uint64_t bytes : {1, 24, 100, 1000, 4095, 4096, 100000}) {
+    for (int round = 0; round < 20; ++round) {
+      auto* block = static_cast<unsigned char*>(kstd::detail::allocate_zeroed(bytes, 1));
+      for (uint64_t i = 0; i < bytes; ++i) ASSERT_EQ(block[i], 0) << bytes << " at " << i;
+      std::memset(block, 0xAB, bytes);
+      std::free(block);
+    }
+  }
+  auto* counted = static_cast<uint64_t*>(kstd::detail::allocate_zeroed(3, 8, 8));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(counted[i], 0u);
+  std::free(counted);
+}

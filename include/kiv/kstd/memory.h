@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <new>
@@ -19,9 +20,23 @@ namespace kstd::detail {
 // Room for `count` items behind `header` bytes, zero-filled, to be released with free().
 inline void* allocate_zeroed(uint64_t count, uint64_t item_size, uint64_t header = 0) {
   constexpr uint64_t kLargestBlock = std::numeric_limits<int64_t>::max();
+  // Small blocks are cleared here, since calloc passes by the heap's cache of the blocks that the
+  // thread has just freed; large ones come from calloc, which knows fresh pages to be clear.
+  constexpr uint64_t kLargeBlock = 4096;
   if (count > (kLargestBlock - header) / item_size) throw std::bad_alloc();
-  void* block = std::calloc(header + count * item_size, 1);
+  const uint64_t bytes = header + count * item_size;
+  if (bytes >= kLargeBlock) {
+    void* block = std::calloc(bytes, 1);
+    if (!block) throw std::bad_alloc();
+    return block;
+  }
+  void* block = std::malloc(bytes);
   if (!block) throw std::bad_alloc();
+#if defined(__GNUC__)
+  // Else the compiler makes the two calls one calloc again.
+  __asm__ volatile("" : : "r"(block) : "memory");
+#endif
+  std::memset(block, 0, bytes);
   return block;
 }
 

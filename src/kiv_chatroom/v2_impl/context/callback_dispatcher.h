@@ -50,17 +50,23 @@ struct Carried<kstd::vector<Element>, std::vector<Element>> {
 template <typename Param, typename Value>
 using CarriedT = typename Carried<std::decay_t<Param>, std::decay_t<Value>>::type;
 
+// An interface list of exactly `count` elements, moved from `first` on.
+template <typename Element>
+kstd::vector<Element> movedIntoList(Element* first, uint64_t count) {
+  kstd::vector<Element> list;
+  list.reserve(count);
+  list.resize(count);
+  for (uint64_t i = 0; i < count; ++i) list[i] = std::move(first[i]);
+  return list;
+}
+
 // The value in the form that the callback takes; a kept list moves into an interface list.
 template <typename Param, typename Kept>
 decltype(auto) handedOver(Kept& kept) {
   if constexpr (std::is_same_v<std::decay_t<Param>, Kept>) {
     return std::move(kept);
   } else {
-    std::decay_t<Param> list;
-    list.reserve(kept.size());
-    list.resize(kept.size());
-    for (uint64_t i = 0; i < list.size(); ++i) list[i] = std::move(kept[i]);
-    return list;
+    return movedIntoList(kept.data(), kept.size());
   }
 }
 

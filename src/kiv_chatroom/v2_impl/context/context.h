@@ -188,7 +188,9 @@ class V2KIVChatroomContext : public std::enable_shared_from_this<V2KIVChatroomCo
 
   // Messages
 
-  // Hands the messages that are no repeats to the listeners.
+  // Hands the messages that are no repeats to the listeners, in the list that they came in when
+  // none was a repeat.
+  void onReceiveMessages(kstd::vector<V2KIVChatroomMessage> messages);
   void onReceiveMessages(std::vector<V2KIVChatroomMessage> messages);
   // The same for a batch from content delivery, which is dropped when the exit has overtaken it.
   void onPulledMessages(std::vector<V2KIVChatroomMessage> messages);
@@ -233,6 +235,11 @@ class V2KIVChatroomContext : public std::enable_shared_from_this<V2KIVChatroomCo
   void onChatroomQueueBatchOffered(const kstd::vector<V2KIVChatroomQueueElement>& elements);
 
  private:
+  // Moves the messages that are no repeats to the front, in their order, and records them. Returns
+  // how many there are. Under the lock.
+  size_t keepFreshMessages(V2KIVChatroomMessage* messages, size_t count);
+  void deliverMessages(kstd::vector<V2KIVChatroomMessage> messages);
+
   using ReplyReader = std::function<void(const kbase::Unpack&, V2KIVChatroomContext&)>;
 
   template <typename Response>

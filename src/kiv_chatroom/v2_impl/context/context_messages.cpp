@@ -1,16 +1,15 @@
 #include <algorithm>
 #include <cstddef>
+#include <span>
 
 #include "kiv_chatroom/v2_impl/context/context.h"
 
 namespace v2 {
 
-void V2KIVChatroomContext::onReceiveMessages(std::vector<V2KIVChatroomMessage> messages) {
-  std::lock_guard lock(mutex_);
+size_t V2KIVChatroomContext::keepFreshMessages(V2KIVChatroomMessage* messages, size_t count) {
   receivedMessageIds_.trim();
-  // The fresh messages close up in place, so that each is moved only on its way to the listeners.
   size_t fresh = 0;
-  for (V2KIVChatroomMessage& message : messages) {
+  for (V2KIVChatroomMessage& message : std::span(messages, count)) {
     if (!receivedMessageIds_.insert(message.messageClientId)) {
       KLOG_APP("[V2KIVChatroomContext({0})::onReceiveMessages] repeat message filtered: {1}",
                instanceId_, toJsonString(message));
@@ -22,9 +21,25 @@ void V2KIVChatroomContext::onReceiveMessages(std::vector<V2KIVChatroomMessage> m
     if (&message != &messages[fresh]) messages[fresh] = std::move(message);
     ++fresh;
   }
-  messages.erase(messages.begin() + static_cast<std::ptrdiff_t>(fresh), messages.end());
-  if (messages.empty()) return;
+  return fresh;
+}
 
+void V2KIVChatroomContext::onReceiveMessages(kstd::vector<V2KIVChatroomMessage> messages) {
+  std::lock_guard lock(mutex_);
+  const size_t fresh = keepFreshMessages(messages.data(), messages.size());
+  // A list that the listeners see holds nothing beyond its messages.
+  if (fresh < messages.size()) messages = detail::movedIntoList(messages.data(), fresh);
+  deliverMessages(std::move(messages));
+}
+
+void V2KIVChatroomContext::onReceiveMessages(std::vector<V2KIVChatroomMessage> messages) {
+  std::lock_guard lock(mutex_);
+  const size_t fresh = keepFreshMessages(messages.data(), messages.size());
+  deliverMessages(detail::movedIntoList(messages.data(), fresh));
+}
+
+void V2KIVChatroomContext::deliverMessages(kstd::vector<V2KIVChatroomMessage> messages) {
+  if (messages.empty()) return;
   KLOG_APP("[V2KIVChatroomContext({0})::onReceiveMessages] filteredMessages size: {1}", instanceId_,
            messages.size());
   for (const V2KIVChatroomMessage& message : messages) {

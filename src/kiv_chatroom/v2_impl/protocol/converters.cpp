@@ -16,20 +16,25 @@ namespace v2 {
 namespace {
 
 using base::core::Property;
+using base::core::PropertyView;
 
 // Reads tags by the type of the field that they fill. An absent tag leaves its field alone.
+template <typename Record>
 class TagReader {
  public:
-  explicit TagReader(const Property& record) : record_(record) {}
+  explicit TagReader(const Record& record) : record_(record) {}
 
   template <typename Field>
   void read(uint32_t tag, Field& field) const {
-    const std::string* text = record_.find(tag);
+    const auto* text = record_.find(tag);
     if (!text) return;
     if constexpr (std::is_same_v<Field, kstd::string>) {
-      field = *text;
+      // As assigning a standard string does: a text that holds a NUL is no text.
+      const std::string_view value(*text);
+      field.clear();
+      if (value.find('\0') == std::string_view::npos) field += value;
     } else if constexpr (std::is_same_v<Field, double>) {
-      field = fractionOrZero(*text);
+      field = fractionOrZero(std::string(*text));
     } else if constexpr (std::is_same_v<Field, uint64_t>) {
       field = record_.get_uint64(tag);
     } else if constexpr (std::is_same_v<Field, bool>) {
@@ -44,23 +49,20 @@ class TagReader {
     if (record_.has(tag)) read(tag, field.emplace());
   }
 
-  // The tag's value, or `absent`; for a record that is built in one go.
+  // The tag's value, or `absent`.
   template <typename Field>
   Field get(uint32_t tag, Field absent = {}) const {
     read(tag, absent);
     return absent;
   }
 
-  // The same for a text, made once in its final buffer. An empty or absent text is a new string,
-  // as assigning it to one would leave it.
-  kstd::string text(uint32_t tag) const {
-    const std::string* text = record_.find(tag);
-    if (!text || text->empty() || text->find('\0') != std::string::npos) return {};
-    return kstd::string(std::string_view(*text));
-  }
-  kstd::optional<kstd::string> optionalText(uint32_t tag) const {
-    if (!record_.has(tag)) return {};
-    return text(tag);
+  // An optional text that keeps the string it already holds: engaged when the tag is present, or
+  // `always`.
+  void readInPlace(uint32_t tag, kstd::optional<kstd::string>& field, bool always = false) const {
+    if (!always && !record_.has(tag)) return;
+    kstd::string value = std::move(*field);
+    read(tag, value);
+    field = kstd::optional<kstd::string>(std::move(value));
   }
 
   uint32_t number(uint32_t tag) const { return static_cast<uint32_t>(record_.get_int64(tag)); }
@@ -74,7 +76,7 @@ class TagReader {
     }
   }
 
-  const Property& record_;
+  const Record& record_;
 };
 
 kstd::shared_ptr<V2KIVMessageAttachment> readAttachment(const V2KIVChatroomMessage& message,
@@ -107,7 +109,8 @@ bool carriesWordsAsAttachment(V2KIVMessageType type) {
   return type == V2KIV_MESSAGE_TYPE_TEXT || type == V2KIV_MESSAGE_TYPE_TIP;
 }
 
-kstd::optional<V2KIVLocationInfo> readLocation(const TagReader& tags) {
+template <typename Record>
+kstd::optional<V2KIVLocationInfo> readLocation(const TagReader<Record>& tags) {
   using namespace message_tag;
   V2KIVLocationInfo given;
   tags.read(kLocationX, given.x);
@@ -165,46 +168,59 @@ V2KIVChatroomMember propertyToChatroomMember(const Property& record) {
   return member;
 }
 
-V2KIVChatroomMessage propertyToChatroomMessage(const Property& record,
-                                               V2KIVChatroomContext* context, bool live) {
+template <typename Record>
+void readChatroomMessage(const Record& record, V2KIVChatroomContext* context, bool live,
+                         V2KIVChatroomMessage& message) {
   using namespace message_tag;
   const TagReader tags(record);
-  const auto type = tags.get<V2KIVMessageType>(kType);
-  const bool wordsAsAttachment = carriesWordsAsAttachment(type);
-  // Every text is made once, where it stays, as a message is a few dozen buffers.
-  V2KIVChatroomMessage message{
-      .messageClientId = tags.text(kClientId),
-      .senderClientType = tags.get<int32_t>(kSenderClientType),
-      .createTime = tags.get<uint64_t>(kCreateTime),
-      .senderId = tags.text(kSenderId),
-      .roomId = tags.text(kRoomId),
-      .messageType = type,
-      .subType = tags.get<uint32_t>(kSubType),
-      .text = tags.text(wordsAsAttachment ? kAttachment : kText),
-      .serverExtension = tags.text(kServerExtension),
-      .callbackExtension = tags.optionalText(kCallbackExtension),
-      .routeConfig = {.routeEnabled = tags.get<bool>(kRouteEnabled, true),
-                      .routeEnvironment = tags.optionalText(kRouteEnvironment)},
-      .antispamConfig = {.antispamEnabled = tags.number(kAntispamEnabled) == 1,
-                         .antispamBusinessId = tags.optionalText(kAntispamBusinessId),
-                         .antispamCustomMessage = tags.optionalText(kAntispamCustomMessage),
-                         .antispamCheating = tags.optionalText(kAntispamCheating),
-                         .antispamExtension = tags.optionalText(kAntispamExtension)},
-      .notifyTargetTags = tags.text(kNotifyTargetTags),
-      .messageConfig = {.historyEnabled = tags.number(kSkipHistory) == 0,
-                        .highPriority = tags.get<bool>(kHighPriority)},
-      .userInfoConfig = {.userInfoTimestamp = tags.get<uint64_t>(kUserInfoTimestamp),
-                         .senderNick = tags.text(kSenderNick),
-                         .senderAvatar = tags.text(kSenderAvatar),
-                         .senderExtension = tags.text(kSenderExtension)},
-      .locationInfo = readLocation(tags),
-  };
+  // Each text is assigned to the string that the record already owns, so a message costs no more
+  // buffers than it has texts to hold.
+  tags.read(kClientId, message.messageClientId);
+  tags.read(kSenderClientType, message.senderClientType);
+  tags.read(kCreateTime, message.createTime);
+  tags.read(kSenderId, message.senderId);
+  tags.read(kRoomId, message.roomId);
+  tags.read(kType, message.messageType);
+  tags.read(kSubType, message.subType);
+  const bool wordsAsAttachment = carriesWordsAsAttachment(message.messageType);
+  tags.read(wordsAsAttachment ? kAttachment : kText, message.text);
+  tags.readInPlace(kServerExtension, message.serverExtension, /*always=*/true);
+  tags.readInPlace(kCallbackExtension, message.callbackExtension);
+  tags.read(kRouteEnabled, message.routeConfig.routeEnabled);
+  tags.readInPlace(kRouteEnvironment, message.routeConfig.routeEnvironment);
+  V2KIVMessageAntispamConfig& antispam = message.antispamConfig;
+  antispam.antispamEnabled = tags.number(kAntispamEnabled) == 1;
+  tags.readInPlace(kAntispamBusinessId, antispam.antispamBusinessId);
+  tags.readInPlace(kAntispamCustomMessage, antispam.antispamCustomMessage);
+  tags.readInPlace(kAntispamCheating, antispam.antispamCheating);
+  tags.readInPlace(kAntispamExtension, antispam.antispamExtension);
+  tags.read(kNotifyTargetTags, message.notifyTargetTags);
+  message.messageConfig.historyEnabled = tags.number(kSkipHistory) == 0;
+  tags.read(kHighPriority, message.messageConfig.highPriority);
+  V2KIVUserInfoConfig& sender = message.userInfoConfig;
+  tags.read(kUserInfoTimestamp, sender.userInfoTimestamp);
+  tags.read(kSenderNick, sender.senderNick);
+  tags.read(kSenderAvatar, sender.senderAvatar);
+  tags.read(kSenderExtension, sender.senderExtension);
+  message.locationInfo = readLocation(tags);
   message.isSelf = context && message.senderId == context->getEnterParams()->accountId;
   if (wordsAsAttachment) {
     message.attachment = readAttachment(message, message.text, context, live);
   } else {
-    message.attachment = readAttachment(message, tags.text(kAttachment), context, live);
+    message.attachment =
+        readAttachment(message, tags.template get<kstd::string>(kAttachment), context, live);
   }
+}
+
+template void readChatroomMessage(const Property&, V2KIVChatroomContext*, bool,
+                                  V2KIVChatroomMessage&);
+template void readChatroomMessage(const PropertyView&, V2KIVChatroomContext*, bool,
+                                  V2KIVChatroomMessage&);
+
+V2KIVChatroomMessage propertyToChatroomMessage(const Property& record,
+                                               V2KIVChatroomContext* context, bool live) {
+  V2KIVChatroomMessage message;
+  readChatroomMessage(record, context, live, message);
   return message;
 }
 

@@ -27,6 +27,11 @@ V2KIVChatroomMember propertyToChatroomMember(const base::core::Property& record)
 // plain one with the same text.
 V2KIVChatroomMessage propertyToChatroomMessage(const base::core::Property& record,
                                                V2KIVChatroomContext* context, bool live);
+// The same into a default-constructed record, such as an element of a list that is to be handed on,
+// from a Property or a PropertyView.
+template <typename Record>
+void readChatroomMessage(const Record& record, V2KIVChatroomContext* context, bool live,
+                         V2KIVChatroomMessage& message);
 
 V2KIVChatroomCdnInfo propertyToChatroomCdnInfo(const base::core::Property& record);
 

@@ -15,7 +15,7 @@
 namespace v2 {
 namespace {
 
-using base::core::Property;
+using base::core::PropertyView;
 using kiv_statistics::GetStatReporter;
 using kiv_statistics::StatEventMsgReceive;
 
@@ -30,9 +30,9 @@ std::shared_ptr<StatEventMsgReceive> startReceiveEvent(const V2KIVChatroomContex
   return event;
 }
 
-void finishReceiveEvent(std::shared_ptr<StatEventMsgReceive> event, const Property& message) {
+void finishReceiveEvent(std::shared_ptr<StatEventMsgReceive> event, const PropertyView& message) {
   event->client_id = message.get_string(message_tag::kClientId);
-  if (const std::string* times = message.find(message_tag::kStatistics)) {
+  if (const std::string_view* times = message.find(message_tag::kStatistics)) {
     event->sender_times.ReadClientExtension(*times);
   }
   event->server_time = message.get_uint64(message_tag::kCreateTime);
@@ -55,10 +55,17 @@ void notifyRouterChatroomKicked(const kbase::Unpack& body, V2KIVChatroomContext&
 }
 
 void notifyRouterReceiveChatroomMessage(const kbase::Unpack& body, V2KIVChatroomContext& context) {
-  const Property record = popProperty(body);
+  // Read where it lies in the packet, which outlives this call.
+  PropertyView record;
+  record.unmarshal(body);
   auto event = startReceiveEvent(context);
 
-  V2KIVChatroomMessage message = propertyToChatroomMessage(record, &context, /*live=*/true);
+  // Made where the listeners will find it: a list's every element is constructed with the list.
+  kstd::vector<V2KIVChatroomMessage> batch;
+  batch.reserve(1);
+  batch.resize(1);
+  V2KIVChatroomMessage& message = batch.front();
+  readChatroomMessage(record, &context, /*live=*/true, message);
   handleRoomNotification(message, context);
   if (message.messageType == V2KIV_MESSAGE_TYPE_NOTIFICATION && !message.attachment) {
     KLOG_APP(
@@ -66,8 +73,6 @@ void notifyRouterReceiveChatroomMessage(const kbase::Unpack& body, V2KIVChatroom
         "attachment raw data: {0}",
         record.get_string(message_tag::kAttachment));
   } else {
-    std::vector<V2KIVChatroomMessage> batch;
-    batch.push_back(std::move(message));
     context.onReceiveMessages(std::move(batch));
   }
 

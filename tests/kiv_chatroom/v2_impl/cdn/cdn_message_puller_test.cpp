@@ -123,7 +123,7 @@ TEST_F(V2CdnPuller, ABatchReachesEachListenerWithoutItsRepeatsAsACopyOfItsOwn) {
   }
   messages[3].attachment = kstd::make_shared<v2::V2KIVMessageAttachment>();
   context->onReceiveMessages(messages);
-  context->onReceiveMessages({messages[1]});
+  context->onReceiveMessages(std::vector<v2::V2KIVChatroomMessage>{messages[1]});
 
   const std::vector<Batch> firsts = BatchesWithin(0);
   ASSERT_EQ(firsts.size(), 1u);
