@@ -2,40 +2,78 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
+
+#include "platform/address_wait.h"
 
 namespace base {
 namespace {
 
-// About 49 days; a longer wait could overflow the clock's nanoseconds.
+// About 49 days, as the longest wait that the clock's nanoseconds hold safely.
 constexpr TimeDelta kLongestWait = TimeDelta::FromMilliseconds(0xFFFFFFFF);
+
+// Reading the clock costs more than a look at the event, so it is read once every so many looks.
+constexpr int kLooksPerClockReading = 32;
+
+void Relax() { __builtin_ia32_pause(); }
 
 }  // namespace
 
-void WaitableEvent::Reset() {
-  std::lock_guard lock(mutex_);
-  signaled_ = false;
-}
+void WaitableEvent::Reset() { state_.fetch_and(~kSignaled, std::memory_order_acq_rel); }
 
 void WaitableEvent::Signal() {
-  // Notified under the lock, since the waiter may destroy the event as soon as it is released.
-  std::lock_guard lock(mutex_);
-  signaled_ = true;
-  changed_.notify_all();
+  // After this exchange a released waiter may destroy the event, so only its address is used below.
+  const uint32_t before = state_.fetch_or(kSignaled, std::memory_order_acq_rel);
+  if (before >= kOneSleeper) platform::WakeByAddressAll(state_);
 }
 
-void WaitableEvent::Wait() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return signaled_; });
-  signaled_ = manual_reset_;
-}
+void WaitableEvent::Wait() { WaitUntil(std::nullopt); }
 
 bool WaitableEvent::TimedWait(TimeDelta timeout) {
-  const std::chrono::microseconds wait(
-      std::clamp(timeout, TimeDelta(), kLongestWait).InMicroseconds());
-  std::unique_lock lock(mutex_);
-  if (!changed_.wait_for(lock, wait, [this] { return signaled_; })) return false;
-  signaled_ = manual_reset_;
-  return true;
+  if (!timeout.is_positive()) return TakeSignal();
+  return WaitUntil(TimeTicks::Now() + std::min(timeout, kLongestWait));
+}
+
+bool WaitableEvent::WatchFor(TimeDelta span) const {
+  const TimeTicks until = TimeTicks::Now() + span;
+  for (;;) {
+    for (int look = 0; look < kLooksPerClockReading; ++look) {
+      if (state_.load(std::memory_order_relaxed) & kSignaled) return true;
+      Relax();
+    }
+    if (TimeTicks::Now() >= until) return false;
+    // On a busy machine the watch gives way to whatever else is ready to run here.
+    std::this_thread::yield();
+  }
+}
+
+bool WaitableEvent::TakeSignal() {
+  uint32_t state = state_.load(std::memory_order_acquire);
+  while (state & kSignaled) {
+    if (manual_reset_) return true;
+    if (state_.compare_exchange_weak(state, state & ~kSignaled, std::memory_order_acquire)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool WaitableEvent::WaitUntil(std::optional<TimeTicks> deadline) {
+  for (;;) {
+    if (TakeSignal()) return true;
+    std::optional<std::chrono::microseconds> left;
+    if (deadline) {
+      const TimeDelta rest = *deadline - TimeTicks::Now();
+      if (!rest.is_positive()) return false;
+      left.emplace(rest.InMicroseconds() + 1);
+    }
+    // Counted among the sleepers before the last look, so that a signal in between is seen either
+    // here or by the kernel, which sleeps only while the word is unchanged.
+    const uint32_t sleeping =
+        state_.fetch_add(kOneSleeper, std::memory_order_acq_rel) + kOneSleeper;
+    if (!(sleeping & kSignaled)) platform::WaitOnAddress(state_, sleeping, left);
+    state_.fetch_sub(kOneSleeper, std::memory_order_relaxed);
+  }
 }
 
 }  // namespace base

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
+#include <cstdint>
+#include <optional>
 
 #include "base/time/time.h"
 
@@ -9,10 +10,14 @@ namespace base {
 
 // A flag that threads can wait for. A manual-reset event stays signalled until Reset; any other
 // releases one waiter per signal. A released waiter may destroy the event at once.
+//
+// The flag and the count of sleeping waiters share one word, so that signalling an event that
+// nobody sleeps on (its waiter is busy, or still watching) costs no system call, and a woken waiter
+// has no lock to take.
 class WaitableEvent {
  public:
   WaitableEvent(bool manual_reset, bool initially_signaled)
-      : manual_reset_(manual_reset), signaled_(initially_signaled) {}
+      : manual_reset_(manual_reset), state_(initially_signaled ? kSignaled : 0) {}
 
   void Reset();
   void Signal();
@@ -21,11 +26,19 @@ class WaitableEvent {
   // True when signalled in time. A span of zero or less only looks.
   bool TimedWait(TimeDelta timeout);
 
+  // Watches the event without sleeping, for at most `span`. True as soon as it is signalled; the
+  // signal is left for the next wait, which then returns at once.
+  bool WatchFor(TimeDelta span) const;
+
  private:
+  static constexpr uint32_t kSignaled = 1;
+  static constexpr uint32_t kOneSleeper = 2;
+
+  bool TakeSignal();
+  bool WaitUntil(std::optional<TimeTicks> deadline);
+
   const bool manual_reset_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool signaled_;
+  std::atomic<uint32_t> state_;
 };
 
 }  // namespace base

@@ -6,6 +6,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "base/message_loop/message_pump_default.h"
 #include "base/synchronization/waitable_event.h"
 #include "base/threading/thread_id_name_manager.h"
@@ -141,6 +146,54 @@ TEST(WaitableEventTest, OnlyAManualResetEventStaysSignalled) {
     event.Reset();
     EXPECT_FALSE(event.TimedWait(TimeDelta::FromMilliseconds(1)));
   }
+}
+
+TEST(WaitableEventTest, LosesNoSignalInAQuickExchange) {
+  constexpr int kRounds = 20000;
+  WaitableEvent ping(false, false), pong(false, false);
+  std::jthread other([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      ping.Wait();
+      pong.Signal();
+    }
+  });
+  for (int i = 0; i < kRounds; ++i) {
+    ping.Signal();
+    ASSERT_TRUE(pong.TimedWait(TimeDelta::FromSeconds(10))) << "round " << i;
+  }
+}
+
+TEST(WaitableEventTest, ReleasesEveryWaiterOfAManualResetEvent) {
+  WaitableEvent event(true, false);
+  std::atomic<int> released = 0;
+  {
+    std::vector<std::jthread> waiters;
+    for (int i = 0; i < 4; ++i)
+      waiters.emplace_back([&] {
+        event.Wait();
+        ++released;
+      });
+    event.Signal();
+  }
+  EXPECT_EQ(released, 4);
+}
+
+TEST(WaitableEventTest, AReleasedWaiterMayDestroyTheEventAtOnce) {
+  for (int i = 0; i < 2000; ++i) {
+    auto event = std::make_unique<WaitableEvent>(false, false);
+    std::jthread signaller([raw = event.get()] { raw->Signal(); });
+    event->Wait();
+    event.reset();
+  }
+}
+
+TEST(WaitableEventTest, AWatchSeesASignalAndLeavesItForTheNextWait) {
+  WaitableEvent event(false, false);
+  EXPECT_FALSE(event.WatchFor(TimeDelta::FromMicroseconds(50)));
+  std::jthread signaller([&] { event.Signal(); });
+  EXPECT_TRUE(event.WatchFor(TimeDelta::FromSeconds(10)));
+  EXPECT_TRUE(event.TimedWait(TimeDelta()));
+  EXPECT_FALSE(event.TimedWait(TimeDelta()));
 }
 
 }  // namespace
