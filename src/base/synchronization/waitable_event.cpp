@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "platform/address_wait.h"
 
@@ -11,11 +10,6 @@ namespace {
 
 // About 49 days, as the longest wait that the clock's nanoseconds hold safely.
 constexpr TimeDelta kLongestWait = TimeDelta::FromMilliseconds(0xFFFFFFFF);
-
-// Reading the clock costs more than a look at the event, so it is read once every so many looks.
-constexpr int kLooksPerClockReading = 32;
-
-void Relax() { __builtin_ia32_pause(); }
 
 }  // namespace
 
@@ -32,19 +26,6 @@ void WaitableEvent::Wait() { WaitUntil(std::nullopt); }
 bool WaitableEvent::TimedWait(TimeDelta timeout) {
   if (!timeout.is_positive()) return TakeSignal();
   return WaitUntil(TimeTicks::Now() + std::min(timeout, kLongestWait));
-}
-
-bool WaitableEvent::WatchFor(TimeDelta span) const {
-  const TimeTicks until = TimeTicks::Now() + span;
-  for (;;) {
-    for (int look = 0; look < kLooksPerClockReading; ++look) {
-      if (state_.load(std::memory_order_relaxed) & kSignaled) return true;
-      Relax();
-    }
-    if (TimeTicks::Now() >= until) return false;
-    // On a busy machine the watch gives way to whatever else is ready to run here.
-    std::this_thread::yield();
-  }
 }
 
 bool WaitableEvent::TakeSignal() {

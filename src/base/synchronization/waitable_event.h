@@ -12,7 +12,7 @@ namespace base {
 // releases one waiter per signal. A released waiter may destroy the event at once.
 //
 // The flag and the count of sleeping waiters share one word, so that signalling an event that
-// nobody sleeps on (its waiter is busy, or still watching) costs no system call, and a woken waiter
+// nobody sleeps on (its waiter is busy) costs no system call, and a woken waiter
 // has no lock to take.
 class WaitableEvent {
  public:
@@ -25,10 +25,6 @@ class WaitableEvent {
 
   // True when signalled in time. A span of zero or less only looks.
   bool TimedWait(TimeDelta timeout);
-
-  // Watches the event without sleeping, for at most `span`. True as soon as it is signalled; the
-  // signal is left for the next wait, which then returns at once.
-  bool WatchFor(TimeDelta span) const;
 
  private:
   static constexpr uint32_t kSignaled = 1;

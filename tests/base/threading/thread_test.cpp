@@ -187,14 +187,5 @@ TEST(WaitableEventTest, AReleasedWaiterMayDestroyTheEventAtOnce) {
   }
 }
 
-TEST(WaitableEventTest, AWatchSeesASignalAndLeavesItForTheNextWait) {
-  WaitableEvent event(false, false);
-  EXPECT_FALSE(event.WatchFor(TimeDelta::FromMicroseconds(50)));
-  std::jthread signaller([&] { event.Signal(); });
-  EXPECT_TRUE(event.WatchFor(TimeDelta::FromSeconds(10)));
-  EXPECT_TRUE(event.TimedWait(TimeDelta()));
-  EXPECT_FALSE(event.TimedWait(TimeDelta()));
-}
-
 }  // namespace
 }  // namespace base
