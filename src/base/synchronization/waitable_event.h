@@ -12,8 +12,7 @@ namespace base {
 // releases one waiter per signal. A released waiter may destroy the event at once.
 //
 // The flag and the count of sleeping waiters share one word, so that signalling an event that
-// nobody sleeps on (its waiter is busy) costs no system call, and a woken waiter
-// has no lock to take.
+// nobody sleeps on costs no system call, and a woken waiter has no lock to take.
 class WaitableEvent {
  public:
   WaitableEvent(bool manual_reset, bool initially_signaled)

@@ -7,13 +7,11 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "base/task_runner.h"
 #include "extension/log/log.h"
 #include "kiv/kstd/function.h"
 #include "kiv/kstd/optional.h"
-#include "kiv/kstd/vector.h"
 #include "kiv_chatroom/v2_impl/log_json/log_json.h"
 
 namespace v2 {
@@ -33,45 +31,6 @@ bool runApplicationCode(uint32_t instanceId, std::string_view what, Call&& call)
   }
 }
 
-namespace detail {
-
-// What a posted call keeps of a value for the parameter `Param`. A list given as a std::vector
-// stays one until the call runs: an interface list constructs every element that it allocates, and
-// the callback thread, which receives and releases the list, had better do that than the sender.
-template <typename Param, typename Value>
-struct Carried {
-  using type = std::decay_t<Param>;
-};
-template <typename Element>
-struct Carried<kstd::vector<Element>, std::vector<Element>> {
-  using type = std::vector<Element>;
-};
-
-template <typename Param, typename Value>
-using CarriedT = typename Carried<std::decay_t<Param>, std::decay_t<Value>>::type;
-
-// An interface list of exactly `count` elements, moved from `first` on.
-template <typename Element>
-kstd::vector<Element> movedIntoList(Element* first, uint64_t count) {
-  kstd::vector<Element> list;
-  list.reserve(count);
-  list.resize(count);
-  for (uint64_t i = 0; i < count; ++i) list[i] = std::move(first[i]);
-  return list;
-}
-
-// The value in the form that the callback takes; a kept list moves into an interface list.
-template <typename Param, typename Kept>
-decltype(auto) handedOver(Kept& kept) {
-  if constexpr (std::is_same_v<std::decay_t<Param>, Kept>) {
-    return std::move(kept);
-  } else {
-    return movedIntoList(kept.data(), kept.size());
-  }
-}
-
-}  // namespace detail
-
 // The way to an instance's callback thread, which every result and event takes. A posted call owns
 // its callback and its values and refers to nothing of the instance; once the thread has stopped,
 // calls are dropped. Cheap to copy; any thread, with any lock held.
@@ -86,7 +45,7 @@ class CallbackDispatcher {
                       Values&&... values) const {
     if (!callback) return;
     KLOG_APP("[V2Chatroom({0})::invokeCallback] {1}: [{2}]", instanceId_, name,
-             describeAll<detail::CarriedT<Params, Values>...>(values...));
+             describeAll<std::decay_t<Params>...>(values...));
     post(callback, std::forward<Values>(values)...);
   }
 
@@ -129,11 +88,9 @@ class CallbackDispatcher {
   template <typename... Params, typename... Values>
   void post(const kstd::function<void(Params...)>& callback, Values&&... values) const {
     runner_->PostTask([instanceId = instanceId_, callback,
-                       owned = std::tuple<detail::CarriedT<Params, Values>...>(
+                       owned = std::tuple<std::decay_t<Params>...>(
                            std::forward<Values>(values)...)]() mutable {
-      runApplicationCode(instanceId, "callback", [&] {
-        std::apply([&](auto&... kept) { callback(detail::handedOver<Params>(kept)...); }, owned);
-      });
+      runApplicationCode(instanceId, "callback", [&] { std::apply(callback, std::move(owned)); });
     });
   }
 

@@ -5,6 +5,19 @@
 #include "kiv_chatroom/v2_impl/context/context.h"
 
 namespace v2 {
+namespace {
+
+// A list of exactly `count` messages, moved from `first` on: a list that the listeners see holds
+// nothing beyond its messages.
+kstd::vector<V2KIVChatroomMessage> movedIntoList(V2KIVChatroomMessage* first, size_t count) {
+  kstd::vector<V2KIVChatroomMessage> list;
+  list.reserve(count);
+  list.resize(count);
+  for (size_t i = 0; i < count; ++i) list[i] = std::move(first[i]);
+  return list;
+}
+
+}  // namespace
 
 size_t V2KIVChatroomContext::keepFreshMessages(V2KIVChatroomMessage* messages, size_t count) {
   receivedMessageIds_.trim();
@@ -27,15 +40,14 @@ size_t V2KIVChatroomContext::keepFreshMessages(V2KIVChatroomMessage* messages, s
 void V2KIVChatroomContext::onReceiveMessages(kstd::vector<V2KIVChatroomMessage> messages) {
   std::lock_guard lock(mutex_);
   const size_t fresh = keepFreshMessages(messages.data(), messages.size());
-  // A list that the listeners see holds nothing beyond its messages.
-  if (fresh < messages.size()) messages = detail::movedIntoList(messages.data(), fresh);
+  if (fresh < messages.size()) messages = movedIntoList(messages.data(), fresh);
   deliverMessages(std::move(messages));
 }
 
 void V2KIVChatroomContext::onReceiveMessages(std::vector<V2KIVChatroomMessage> messages) {
   std::lock_guard lock(mutex_);
   const size_t fresh = keepFreshMessages(messages.data(), messages.size());
-  deliverMessages(detail::movedIntoList(messages.data(), fresh));
+  deliverMessages(movedIntoList(messages.data(), fresh));
 }
 
 void V2KIVChatroomContext::deliverMessages(kstd::vector<V2KIVChatroomMessage> messages) {
