@@ -36,4 +36,6 @@ void WakeByAddressAll(const std::atomic<uint32_t>& word) {
   Futex(word, FUTEX_WAKE, INT_MAX, nullptr);
 }
 
+void WakeByAddressSingle(const std::atomic<uint32_t>& word) { Futex(word, FUTEX_WAKE, 1, nullptr); }
+
 }  // namespace platform

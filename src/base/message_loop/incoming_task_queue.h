@@ -9,6 +9,7 @@
 #include "base/debug/task_annotator.h"
 #include "base/message_loop/message_pump.h"
 #include "base/pending_task.h"
+#include "base/synchronization/lock.h"
 #include "base/task_runner.h"
 
 namespace base::internal {
@@ -41,7 +42,7 @@ class IncomingTaskQueue {
 
   debug::TaskAnnotator annotator_;
 
-  std::mutex mutex_;
+  Lock mutex_;
   TaskQueue queue_;
   MessagePump* pump_ = nullptr;
   uint32_t next_sequence_num_ = 0;

@@ -1,21 +1,46 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 
 namespace base {
 
-// A mutex that its owner may enter again. It also works with the standard lock holders.
+// A lock that its owner may take again. A thread that finds it taken tries again for a while before
+// it sleeps, since most holders let go within a few instructions. It also works with the standard
+// lock holders.
 class Lock {
  public:
-  void Acquire() { mutex_.lock(); }
-  void Release() { mutex_.unlock(); }
+  // How often a thread looks at a taken lock before it sleeps.
+  static constexpr int kSpinCount = 2000;
 
-  void lock() { mutex_.lock(); }
-  void unlock() { mutex_.unlock(); }
-  bool try_lock() { return mutex_.try_lock(); }
+  Lock() = default;
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+  void Acquire();
+  void Release();
+  bool Try();
+
+  void lock() { Acquire(); }
+  void unlock() { Release(); }
+  bool try_lock() { return Try(); }
 
  private:
-  std::recursive_mutex mutex_;
+  enum State : uint32_t { kFree, kTaken, kTakenWithSleepers };
+
+  static uintptr_t CurrentThreadToken();
+
+  bool Owned(uintptr_t self) const { return owner_.load(std::memory_order_relaxed) == self; }
+  void Own(uintptr_t self) {
+    owner_.store(self, std::memory_order_relaxed);
+    depth_ = 1;
+  }
+
+  std::atomic<uint32_t> state_{kFree};
+  // The thread that holds the lock, or 0; only that thread reads its own token here.
+  std::atomic<uintptr_t> owner_{0};
+  uint32_t depth_ = 0;
 };
 
 using AutoLock = std::lock_guard<Lock>;

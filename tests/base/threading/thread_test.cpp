@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/message_loop/message_pump_default.h"
+#include "base/synchronization/lock.h"
 #include "base/synchronization/waitable_event.h"
 #include "base/threading/thread_id_name_manager.h"
 #include "tests/support/process.h"
@@ -185,6 +186,52 @@ TEST(WaitableEventTest, AReleasedWaiterMayDestroyTheEventAtOnce) {
     event->Wait();
     event.reset();
   }
+}
+
+TEST(LockTest, ItsOwnerMayTakeItAgainAndNobodyElseMeanwhile) {
+  Lock lock;
+  lock.Acquire();
+  ASSERT_TRUE(lock.Try());
+  lock.Acquire();
+  const auto triedElsewhere = [&] {
+    bool taken = true;
+    std::jthread([&] {
+      taken = lock.Try();
+      if (taken) lock.Release();
+    }).join();
+    return taken;
+  };
+  for (int held = 3; held > 0; --held) {
+    EXPECT_FALSE(triedElsewhere()) << held << " times held";
+    lock.Release();
+  }
+  EXPECT_TRUE(triedElsewhere());
+}
+
+TEST(LockTest, KeepsOutEveryOtherThreadWhetherItSpinsOrSleeps) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 50'000;
+  Lock lock;
+  int64_t counted = 0;  // Unguarded apart from the lock.
+  std::atomic<int> inside = 0;
+  std::atomic<bool> overlapped = false;
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < kRounds; ++i) {
+          AutoLock held(lock);
+          if (inside.fetch_add(1) != 0) overlapped = true;
+          ++counted;
+          // Some holders stay long enough for the others to give up spinning and sleep.
+          if (i % 1000 == t) std::this_thread::sleep_for(std::chrono::microseconds(200));
+          inside.fetch_sub(1);
+        }
+      });
+    }
+  }
+  EXPECT_FALSE(overlapped);
+  EXPECT_EQ(counted, int64_t{kThreads} * kRounds);
 }
 
 }  // namespace
