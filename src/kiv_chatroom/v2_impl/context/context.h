@@ -21,6 +21,7 @@
 #include "kiv_chatroom/v2_impl/context/callback_dispatcher.h"
 #include "kiv_chatroom/v2_impl/context/link_addresses.h"
 #include "kiv_chatroom/v2_impl/context/listener_list.h"
+#include "kiv_chatroom/v2_impl/context/message_list_stock.h"
 #include "kiv_chatroom/v2_impl/context/recent_ids.h"
 #include "kiv_chatroom/v2_impl/protocol/responses.h"
 
@@ -90,6 +91,8 @@ class V2KIVChatroomContext : public std::enable_shared_from_this<V2KIVChatroomCo
   // Threads
 
   const CallbackDispatcher& dispatcher() const { return dispatcher_; }
+  // A list of one default message, to build a received one in. The core thread.
+  kstd::vector<V2KIVChatroomMessage> takeMessageList() { return messageLists_->take(); }
   template <typename Callback, typename... Values>
   void invokeCallback(std::string_view name, const Callback& callback, Values&&... values) const {
     dispatcher_.invokeCallback(name, callback, std::forward<Values>(values)...);
@@ -283,6 +286,7 @@ class V2KIVChatroomContext : public std::enable_shared_from_this<V2KIVChatroomCo
   const uint32_t instanceId_;
   const std::weak_ptr<base::core::IKivCore> core_;
   const CallbackDispatcher dispatcher_;
+  const std::shared_ptr<MessageListStock> messageLists_;
   const std::shared_ptr<base::TaskRunner> miscThread_;
   const std::unique_ptr<ClientAntispam> antispam_;
   std::atomic<V2KIVChatroomStatus> chatroomStatus_ = V2KIV_CHATROOM_STATUS_DISCONNECTED;

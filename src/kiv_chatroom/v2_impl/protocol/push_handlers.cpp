@@ -61,9 +61,7 @@ void notifyRouterReceiveChatroomMessage(const kbase::Unpack& body, V2KIVChatroom
   auto event = startReceiveEvent(context);
 
   // Made where the listeners will find it: a list's every element is constructed with the list.
-  kstd::vector<V2KIVChatroomMessage> batch;
-  batch.reserve(1);
-  batch.resize(1);
+  kstd::vector<V2KIVChatroomMessage> batch = context.takeMessageList();
   V2KIVChatroomMessage& message = batch.front();
   readChatroomMessage(record, &context, /*live=*/true, message);
   handleRoomNotification(message, context);

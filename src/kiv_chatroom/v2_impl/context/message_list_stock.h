@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <memory>
+
+#include "kiv/kstd/vector.h"
+#include "kiv/v2/message.h"
+#include "kiv_chatroom/v2_impl/context/callback_dispatcher.h"
+
+namespace v2 {
+
+// Lists of one default-constructed message, made ahead on the callback thread. A received message
+// is built in such a list, and its listeners free it on that thread. A list made there comes from
+// that thread's own heap, so the thread that reads the messages allocates only the texts that a
+// message brings, and the two threads seldom meet at one heap's lock.
+//
+// One thread takes, and the callback thread alone refills.
+class MessageListStock : public std::enable_shared_from_this<MessageListStock> {
+ public:
+  // How many lists it keeps at most; a refill is asked for once a quarter of them are gone.
+  static constexpr size_t kCapacity = 64;
+
+  explicit MessageListStock(CallbackDispatcher dispatcher) : dispatcher_(std::move(dispatcher)) {}
+
+  // A list of one default message: one from the stock, or a new one when it has none.
+  kstd::vector<V2KIVChatroomMessage> take();
+
+  // Fills the stock up. The callback thread.
+  void refill();
+
+  // How many lists are ready. Exact only on the taking thread while no refill runs.
+  size_t stocked() const {
+    return made_.load(std::memory_order_acquire) - taken_.load(std::memory_order_acquire);
+  }
+
+ private:
+  static kstd::vector<V2KIVChatroomMessage> makeList();
+  void askForRefill();
+
+  const CallbackDispatcher dispatcher_;
+  std::array<kstd::vector<V2KIVChatroomMessage>, kCapacity> slots_;
+  // Counted up for ever; a slot is their remainder. The taker moves `taken_`, the refill `made_`.
+  std::atomic<size_t> taken_{0};
+  std::atomic<size_t> made_{0};
+  std::atomic<bool> refillAsked_{false};
+};
+
+}  // namespace v2
