@@ -60,7 +60,7 @@ void notifyRouterReceiveChatroomMessage(const kbase::Unpack& body, V2KIVChatroom
   record.unmarshal(body);
   auto event = startReceiveEvent(context);
 
-  // Made where the listeners will find it: a list's every element is constructed with the list.
+  // Built where the listeners will find it, in a list that the callback thread made ahead.
   kstd::vector<V2KIVChatroomMessage> batch = context.takeMessageList();
   V2KIVChatroomMessage& message = batch.front();
   readChatroomMessage(record, &context, /*live=*/true, message);
