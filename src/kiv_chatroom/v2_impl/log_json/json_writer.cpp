@@ -1,5 +1,6 @@
 #include "kiv_chatroom/v2_impl/log_json/json_writer.h"
 
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -16,6 +17,57 @@ namespace v2 {
 
 namespace rapid = throwing_rapidjson;
 
+namespace {
+
+// True when some byte must be escaped in JSON: a control character, a quote or a backslash. Eight
+// bytes are looked at together; a byte from 0x80 up never counts.
+bool needsEscape(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighs = 0x8080808080808080;
+  const auto anyBelow = [](uint64_t bytes, uint64_t bound) {
+    return ((bytes - kOnes * bound) & ~bytes & kHighs) != 0;
+  };
+  const auto anyEqual = [&](uint64_t bytes, uint64_t value) {
+    return anyBelow(bytes ^ (kOnes * value), 1);
+  };
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t bytes;
+    std::memcpy(&bytes, text.data() + at, sizeof bytes);
+    if (anyBelow(bytes, 0x20) || anyEqual(bytes, '"') || anyEqual(bytes, '\\')) return true;
+  }
+  for (; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 || byte == '"' || byte == '\\') return true;
+  }
+  return false;
+}
+
+using BaseWriter = rapid::Writer<rapid::StringBuffer, rapid::UTF8<>, rapid::UTF8<>,
+                                 rapid::CrtAllocator, rapid::kWriteNanAndInfFlag>;
+
+// The library's writer, which copies a text that needs no escape in one piece; the output is the
+// same as String()'s, which looks at each byte in turn.
+class Writer final : public BaseWriter {
+ public:
+  using BaseWriter::BaseWriter;
+
+  void text(std::string_view text) {
+    if (needsEscape(text)) {
+      String(text.empty() ? "" : text.data(), static_cast<rapid::SizeType>(text.size()));
+      return;
+    }
+    Prefix(rapid::kStringType);
+    char* out = os_->Push(text.size() + 2);
+    out[0] = '"';
+    if (!text.empty()) std::memcpy(out + 1, text.data(), text.size());
+    out[text.size() + 1] = '"';
+    EndValue(true);
+  }
+};
+
+}  // namespace
+
 struct JsonWriter::Output {
   explicit Output(size_t limit) : limit(limit) {}
 
@@ -24,15 +76,12 @@ struct JsonWriter::Output {
   // No more than `limit` bytes of any text can be of use.
   void putText(std::string_view text) {
     if (isFull()) return;
-    text = text.substr(0, limit);
-    writer.String(text.empty() ? "" : text.data(), static_cast<rapid::SizeType>(text.size()));
+    writer.text(text.substr(0, limit));
   }
 
   const size_t limit;
   rapid::StringBuffer buffer;
-  rapid::Writer<rapid::StringBuffer, rapid::UTF8<>, rapid::UTF8<>, rapid::CrtAllocator,
-                rapid::kWriteNanAndInfFlag>
-      writer{buffer};
+  Writer writer{buffer};
 };
 
 JsonWriter::JsonWriter(size_t limit) : output_(std::make_unique<Output>(limit)) {}

@@ -38,6 +38,59 @@ TEST(V2LogJson, WritesEachKindOfValueInItsForm) {
             R"j("detail":{"api assert expression":"!elements.empty()"}})j");
 }
 
+// Texts are looked at eight bytes at a time, so each byte that needs an escape is tried at every
+// place of a word and of the tail, beside bytes that need none.
+TEST(V2LogJson, EscapesEachByteThatNeedsItWhereverItLies) {
+  const auto escaped = [](std::string_view text) {
+    std::string json = "\"";
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (c == '"' || c == '\\') {
+        json += {'\\', c};
+      } else if (c == '\n') {
+        json += "\\n";
+      } else if (c == '\t') {
+        json += "\\t";
+      } else if (c == '\r') {
+        json += "\\r";
+      } else if (c == '\b') {
+        json += "\\b";
+      } else if (c == '\f') {
+        json += "\\f";
+      } else if (byte < 0x20) {
+        json += "\\u00";
+        json += "0123456789ABCDEF"[byte >> 4];
+        json += "0123456789ABCDEF"[byte & 15];
+      } else {
+        json += c;
+      }
+    }
+    return json + '"';
+  };
+  for (const char special : {'"', '\\', '\n', '\x00', '\x01', '\x1f', '\t'}) {
+    for (size_t length = 1; length <= 19; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string text(length, 'a');
+        for (size_t i = 0; i < length; ++i) text[i] = "a \x7f\x80\xe4\xb8\xadZ!~"[i % 10];
+        text[at] = special;
+        JsonWriter writer;
+        writer.writeString({}, text);
+        ASSERT_EQ(writer.text(), escaped(text)) << "length " << length << ", at " << at;
+      }
+    }
+  }
+  // A text that needs no escape is copied whole, as a name and as a value.
+  for (const std::string_view plain :
+       {" !#~\x7f", "\xe4\xb8\xad\xe6\x96\x87 and more than eight"}) {
+    JsonWriter writer;
+    writer.startObject();
+    writer.writeString(plain, plain);
+    writer.writeString("empty", "");
+    writer.endObject();
+    EXPECT_EQ(writer.text(), "{" + escaped(plain) + ":" + escaped(plain) + R"(,"empty":""})");
+  }
+}
+
 TEST(V2LogJson, FlagsLeaveOutNullOrFlattenAMember) {
   const kstd::vector<kstd::string> noTexts;
   JsonWriter writer;
