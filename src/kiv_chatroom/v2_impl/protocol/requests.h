@@ -58,6 +58,9 @@ using ChatroomExitRequest = ChatroomRequest<chatroom_command::kExit>;
 // Messages
 
 struct ChatroomSendMessageRequest : ChatroomRequest<chatroom_command::kSendMessage> {
+  ChatroomSendMessageRequest(V2KIVChatroomMessage message, V2KIVChatroomSendMessageParams params)
+      : message(std::move(message)), params(std::move(params)) {}
+
   // Leaves the local path of a file out of the packet, without touching the attachment.
   void marshal(kbase::Pack& pack) const override;
 

@@ -39,9 +39,11 @@ ChatroomEnterResponse ChatroomEnterResponse::read(const kbase::Unpack& body,
 
 ChatroomSendMessageResponse ChatroomSendMessageResponse::read(const kbase::Unpack& body,
                                                               V2KIVChatroomContext& context) {
-  const base::core::Property record = popProperty(body);
+  // Read where it lies, and the message built once, in its place.
+  base::core::PropertyView record;
+  record.unmarshal(body);
   ChatroomSendMessageResponse response;
-  response.result.message = propertyToChatroomMessage(record, &context, /*live=*/false);
+  readChatroomMessage(record, &context, /*live=*/false, response.result.message);
   response.result.antispamResult = record.get_string(message_tag::kAntispamResult);
   return response;
 }

@@ -67,9 +67,8 @@ OutgoingMessage::OutgoingMessage(V2KIVChatroomContext& context, ServiceCall call
     : context_(context.weak_from_this()),
       call_(std::move(call)),
       success_(std::move(success)),
-      progress_(std::move(progress)) {
-  request_.message = std::move(message);
-  request_.params = std::move(params);
+      progress_(std::move(progress)),
+      request_(std::move(message), std::move(params)) {
   request_.apiCallingTime = serverTime();
 }
 
