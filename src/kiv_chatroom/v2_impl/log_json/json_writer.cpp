@@ -69,7 +69,9 @@ class Writer final : public BaseWriter {
 }  // namespace
 
 struct JsonWriter::Output {
-  explicit Output(size_t limit) : limit(limit) {}
+  // A whole message, or a cut one with its last text, fits at first.
+  explicit Output(size_t limit)
+      : limit(limit), buffer(nullptr, limit < kWholeTextRoom ? limit * 2 : kWholeTextRoom) {}
 
   bool isFull() const { return buffer.GetSize() > limit; }
 
@@ -78,6 +80,8 @@ struct JsonWriter::Output {
     if (isFull()) return;
     writer.text(text.substr(0, limit));
   }
+
+  static constexpr size_t kWholeTextRoom = 2048;
 
   const size_t limit;
   rapid::StringBuffer buffer;
