@@ -1,6 +1,7 @@
 #include "kiv_chatroom/v2_impl/protocol/tag_writer.h"
 
-#include <utility>
+#include <array>
+#include <vector>
 
 #include "base/strings/string_number_conversions.h"
 
@@ -16,24 +17,27 @@ TagWriter& TagWriter::fraction(uint32_t tag, const kstd::optional<double>& value
   return *this;
 }
 
-void TagWriter::writeTo(kbase::Pack& pack) {
-  // Insertion keeps the order of the values of one tag, and the puts nearly always come in the
-  // order of their tags.
-  for (size_t at = 1; at < entries_.size(); ++at) {
-    for (size_t place = at; place > 0 && entries_[place - 1].first > entries_[place].first;
-         --place) {
-      std::swap(entries_[place - 1], entries_[place]);
+void TagWriter::writeTo(kbase::Pack& pack) const {
+  // The places of the entries, sorted by tag; insertion keeps the order of one tag's values.
+  std::array<uint32_t, kExpectedTags> few;
+  std::vector<uint32_t> many(entries_.size() > few.size() ? entries_.size() : 0);
+  uint32_t* const order = many.empty() ? few.data() : many.data();
+  const auto tag = [&](size_t at) { return entries_[order[at]].first; };
+  for (size_t at = 0; at < entries_.size(); ++at) {
+    size_t place = at;
+    for (; place > 0 && entries_[order[place - 1]].first > entries_[at].first; --place) {
+      order[place] = order[place - 1];
     }
+    order[place] = static_cast<uint32_t>(at);
   }
+
   // Of the values given to one tag, the last one counts.
-  const auto last = [&](size_t at) {
-    return at + 1 == entries_.size() || entries_[at + 1].first != entries_[at].first;
-  };
+  const auto last = [&](size_t at) { return at + 1 == entries_.size() || tag(at + 1) != tag(at); };
   uint32_t count = 0;
   for (size_t at = 0; at < entries_.size(); ++at) count += last(at) ? 1 : 0;
   pack.push_varint(count);
   for (size_t at = 0; at < entries_.size(); ++at) {
-    if (last(at)) pack.push_varint(entries_[at].first).push_varstr(entries_[at].second);
+    if (last(at)) pack.push_varint(tag(at)).push_varstr(entries_[order[at]].second);
   }
 }
 

@@ -38,13 +38,12 @@ class TagWriter {
   // An absent value is written as zero.
   TagWriter& fraction(uint32_t tag, const kstd::optional<double>& value);
 
-  // Sorts what was given, so it is called once.
-  void writeTo(kbase::Pack& pack);
+  void writeTo(kbase::Pack& pack) const;
 
  private:
   static constexpr size_t kExpectedTags = 32;
 
-  // In the order of the puts, until writeTo.
+  // In the order of the puts.
   std::vector<std::pair<uint32_t, std::string>> entries_;
 };
 

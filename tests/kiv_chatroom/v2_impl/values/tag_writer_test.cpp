@@ -10,7 +10,7 @@
 namespace v2 {
 namespace {
 
-std::string Bytes(TagWriter& writer) {
+std::string Bytes(const TagWriter& writer) {
   kbase::PackBuffer buffer;
   kbase::Pack pack(buffer);
   writer.writeTo(pack);
@@ -48,6 +48,15 @@ TEST(TagWriter, PacksWhatATagMapWithTheSamePutsPacks) {
   both(4, std::string("\0binary", 7));
 
   EXPECT_EQ(Bytes(writer), Bytes(record));
+
+  // More tags than it has room for at first, each given twice, from the highest down.
+  TagWriter many;
+  base::core::Property manyRecord;
+  for (uint32_t tag = 40; tag > 0; --tag) {
+    many.number(tag, tag).text(tag, std::to_string(tag * 10));
+    manyRecord.put_string(tag, std::to_string(tag * 10));
+  }
+  EXPECT_EQ(Bytes(many), Bytes(manyRecord));
 
   TagWriter empty;
   EXPECT_EQ(Bytes(empty), Bytes(base::core::Property()));
