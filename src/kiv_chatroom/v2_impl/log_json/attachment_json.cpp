@@ -158,7 +158,8 @@ auto* writerOf(V2KIVMessageAttachmentType type) {
 void JsonWriter::write(std::string_view name,
                        const kstd::shared_ptr<V2KIVMessageAttachment>& attachment,
                        JsonFlags flags) {
-  if (attachment) writerOf(attachment->attachmentType)(*this, name, *attachment, flags);
+  if (attachment && !isFull())
+    writerOf(attachment->attachmentType)(*this, name, *attachment, flags);
 }
 
 }  // namespace v2

@@ -101,6 +101,8 @@ void JsonWriter::writeKey(std::string_view name) {
   if (!name.empty()) output_->putText(name);
 }
 
+bool JsonWriter::isFull() const { return output_->isFull(); }
+
 bool JsonWriter::beginValue(std::string_view name) {
   writeKey(name);
   return !output_->isFull();
@@ -148,6 +150,7 @@ void JsonWriter::writeDouble(std::string_view name, double value) {
 
 void JsonWriter::write(std::string_view name,
                        const kstd::unordered_map<kstd::string, kstd::string>& map) {
+  if (isFull()) return;
   startObject(name);
   for (const auto& [key, value] : map) {
     output_->putText(key.c_str());

@@ -96,8 +96,11 @@ class JsonWriter {
  private:
   struct Output;
 
+  // Once the limit has been passed nothing more is written, so a list or a record is not even
+  // looked at.
   template <typename List>
   void writeList(std::string_view name, const List& list, JsonFlags flags) {
+    if (isFull()) return;
     if (list.empty() && (flags.skipWhenEmpty || flags.nullWhenEmpty)) return writeNull(name, flags);
     startArray(name);
     for (const auto& element : list) write({}, element);
@@ -106,6 +109,7 @@ class JsonWriter {
 
   template <typename Record>
   void writeRecord(std::string_view name, const Record& record, JsonFlags flags) {
+    if (isFull()) return;
     if (!flags.flatten) startObject(name);
     toJson(*this, record);
     if (!flags.flatten) endObject();
@@ -118,6 +122,7 @@ class JsonWriter {
 
   // Writes the name of a value. False when the limit has been passed.
   bool beginValue(std::string_view name);
+  bool isFull() const;
 
   const std::unique_ptr<Output> output_;
 };

@@ -115,6 +115,21 @@ TEST(V2LogJson, TheLogTextIsTheStartOfTheWholeText) {
     messages[0].messageClientId = std::string(length, length % 2 ? '\n' : 'x');
     EXPECT_EQ(toLogString(messages), toJsonString(messages).substr(0, 128) + "...");
   }
+
+  // A writer with a limit writes the start of the whole text, up to the limit and a little beyond,
+  // wherever that falls: in a text, a nested record, a list or an attachment.
+  V2KIVChatroomMessage message;
+  message.messageClientId = "id";
+  message.attachment = kstd::make_shared<V2KIVMessageImageAttachment>();
+  message.serverExtension = "ext";
+  const std::string whole = toJsonString(message);
+  for (size_t limit = 0; limit <= whole.size(); ++limit) {
+    JsonWriter writer(limit);
+    writer.write({}, message);
+    const std::string text = writer.text();
+    ASSERT_EQ(text.substr(0, limit), whole.substr(0, limit)) << "limit " << limit;
+    ASSERT_TRUE(text.size() > limit || text == whole) << "limit " << limit;
+  }
 }
 
 TEST(V2LogJson, WritesAMemberAndAMessageWithoutWhatIsAbsent) {
