@@ -89,8 +89,10 @@ AttachmentPtr parseByType(int32_t messageType, int32_t subType, const kstd::stri
 
 }  // namespace
 
+AttachmentPtr MakeMessageAttachment() { return kstd::make_shared<V2KIVMessageAttachment>(); }
+
 AttachmentPtr MakeMessageAttachment(const kstd::string& raw) {
-  auto attachment = kstd::make_shared<V2KIVMessageAttachment>();
+  auto attachment = MakeMessageAttachment();
   attachment->raw = raw;
   return attachment;
 }

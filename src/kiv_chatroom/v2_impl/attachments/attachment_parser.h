@@ -12,7 +12,8 @@ namespace v2 {
 using CustomAttachmentParsers = std::list<kstd::shared_ptr<V2KIVMessageCustomAttachmentParser>>;
 
 // An attachment of the base class.
-kstd::shared_ptr<V2KIVMessageAttachment> MakeMessageAttachment(const kstd::string& raw = {});
+kstd::shared_ptr<V2KIVMessageAttachment> MakeMessageAttachment(const kstd::string& raw);
+kstd::shared_ptr<V2KIVMessageAttachment> MakeMessageAttachment();
 
 // The attachment of a message, of the class that goes with its type, with `raw` as its text. Types
 // without a class of their own, and custom messages that no parser takes, get the base class. The
