@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -40,9 +41,11 @@ class RecentIds {
   static constexpr size_t kLimit = 1000;
   static constexpr size_t kForgottenAtOnce = 500;
 
+  // The ids come and go by the hundred, so their memory is kept for those that follow.
+  std::pmr::unsynchronized_pool_resource memory_;
   // A deque never moves its elements, so `ids_` can point into them.
-  std::deque<std::string> byAge_;
-  std::unordered_set<std::string_view> ids_;
+  std::pmr::deque<std::pmr::string> byAge_{&memory_};
+  std::pmr::unordered_set<std::string_view> ids_{&memory_};
 };
 
 }  // namespace v2
