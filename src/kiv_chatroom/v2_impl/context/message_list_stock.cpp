@@ -14,10 +14,14 @@ kstd::vector<V2KIVChatroomMessage> MessageListStock::makeList() {
 kstd::vector<V2KIVChatroomMessage> MessageListStock::take() {
   const size_t taken = taken_.load(std::memory_order_relaxed);
   const size_t made = made_.load(std::memory_order_acquire);
-  if (made - taken <= kCapacity * 3 / 4) askForRefill();
-  if (made == taken) return makeList();
+  if (made == taken) {
+    askForRefill();
+    return makeList();
+  }
   kstd::vector<V2KIVChatroomMessage> list = std::move(slots_[taken % kCapacity]);
   taken_.store(taken + 1, std::memory_order_release);
+  // Asked for after the take, so that the refill counts it.
+  if (made - (taken + 1) < kCapacity * 3 / 4) askForRefill();
   return list;
 }
 
