@@ -85,7 +85,8 @@ void PropertyView::put(uint32_t tag, std::string_view value) {
   Entry* const first = begin();
   // Tags arrive in ascending order, so the end is nearly always the place.
   Entry* place = first + size_;
-  if (size_ > 0 && place[-1].first >= tag) {
+  const bool atEnd = size_ == 0 || place[-1].first < tag;
+  if (!atEnd) {
     place = std::lower_bound(first, place, tag, [](const Entry& entry, uint32_t wanted) {
       return entry.first < wanted;
     });
@@ -103,10 +104,28 @@ void PropertyView::put(uint32_t tag, std::string_view value) {
     more_.insert(more_.begin() + static_cast<std::ptrdiff_t>(at), {tag, value});
   }
   ++size_;
+  if (!atEnd) {
+    reindex();
+  } else if (tag < kIndexedTags && size_ <= kMostIndexedEntries) {
+    places_[tag] = static_cast<uint8_t>(size_);
+  }
+}
+
+void PropertyView::reindex() {
+  places_.fill(0);
+  if (size_ > kMostIndexedEntries) return;
+  const Entry* const first = begin();
+  for (size_t at = 0; at < size_ && first[at].first < kIndexedTags; ++at) {
+    places_[first[at].first] = static_cast<uint8_t>(at + 1);
+  }
 }
 
 const std::string_view* PropertyView::find(uint32_t tag) const {
   const Entry* const first = begin();
+  if (tag < kIndexedTags && size_ <= kMostIndexedEntries) {
+    const uint8_t place = places_[tag];
+    return place ? &first[place - 1].second : nullptr;
+  }
   const Entry* const last = first + size_;
   const Entry* entry = std::lower_bound(
       first, last, tag, [](const Entry& entry, uint32_t wanted) { return entry.first < wanted; });

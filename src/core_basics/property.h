@@ -92,14 +92,21 @@ class PropertyView {
   using Entry = std::pair<uint32_t, std::string_view>;
   static constexpr size_t kInlineEntries = 40;
 
+  // Tags below this are found through `places_`, while there are few enough entries to number.
+  static constexpr uint32_t kIndexedTags = 64;
+  static constexpr size_t kMostIndexedEntries = 255;
+
   Entry* begin() { return more_.empty() ? inline_.data() : more_.data(); }
   const Entry* begin() const { return more_.empty() ? inline_.data() : more_.data(); }
   void put(uint32_t tag, std::string_view value);
+  void reindex();
 
   // In the order of their tags.
   std::array<Entry, kInlineEntries> inline_;
   std::vector<Entry> more_;  // Takes over from `inline_` once it is full.
   size_t size_ = 0;
+  // One more than the entry's place for each tag below kIndexedTags; 0 when it is absent.
+  std::array<uint8_t, kIndexedTags> places_{};
 };
 
 }  // namespace base::core

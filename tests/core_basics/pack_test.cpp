@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core_basics/link_frame.h"
 #include "core_basics/property.h"
@@ -184,7 +185,9 @@ void ExpectTheSameReading(const std::string& bytes) {
     EXPECT_EQ(view.get_uint64(tag, 42), property.get_uint64(tag, 42)) << tag;
     EXPECT_EQ(view.get_int64(tag, 42), property.get_int64(tag, 42)) << tag;
   }
-  for (const uint32_t absent : {0u, 3u, 99u, 1000u}) {
+  std::vector<uint32_t> absents = {99u, 1000u};
+  for (uint32_t tag = 0; tag <= 70; ++tag) absents.push_back(tag);
+  for (const uint32_t absent : absents) {
     if (property.has(absent)) continue;
     EXPECT_FALSE(view.has(absent)) << absent;
     EXPECT_EQ(view.get_string(absent, "none"), "none");
@@ -219,6 +222,30 @@ TEST(PropertyViewTest, ReadsWhatAPropertyReads) {
   many.Varint(100);
   for (uint32_t tag = 100; tag > 0; --tag) many.Varint(tag * 7).Text(std::to_string(tag));
   ExpectTheSameReading(many.bytes());
+  // Small tags among more entries than the view numbers, in order, and then one that was missing.
+  for (const bool outOfOrder : {false, true}) {
+    Writer crowd;
+    crowd.Varint(300);
+    for (uint32_t tag = 1; tag <= 300; ++tag) {
+      if (tag != 40) crowd.Varint(tag).Text("t" + std::to_string(tag));
+    }
+    crowd.Varint(outOfOrder ? 40 : 301).Text("last");
+    ExpectTheSameReading(crowd.bytes());
+  }
+  // Small tags that arrive after larger ones, and one given twice.
+  ExpectTheSameReading(Writer()
+                           .Varint(5)
+                           .Varint(63)
+                           .Text("a")
+                           .Varint(64)
+                           .Text("b")
+                           .Varint(0)
+                           .Text("c")
+                           .Varint(20)
+                           .Text("d")
+                           .Varint(63)
+                           .Text("e")
+                           .bytes());
 }
 
 TEST(LinkFrameTest, CarriesResultCodeAndKeyOnlyWhenTheTagSaysSo) {
