@@ -1,14 +1,62 @@
 #include "kiv_chatroom/v2_impl/context/message_list_stock.h"
 
+#include <array>
 #include <utility>
 
 namespace v2 {
 
-kstd::vector<V2KIVChatroomMessage> MessageListStock::makeList() {
+namespace {
+
+// The texts that a received message fills in.
+template <typename Message>
+auto textsOf(Message& message) {
+  auto& antispam = message.antispamConfig;
+  auto& sender = message.userInfoConfig;
+  return std::array{&message.messageClientId,
+                    &message.senderId,
+                    &message.roomId,
+                    &message.text,
+                    &*message.serverExtension,
+                    &*message.callbackExtension,
+                    &*message.routeConfig.routeEnvironment,
+                    &*antispam.antispamBusinessId,
+                    &*antispam.antispamCustomMessage,
+                    &*antispam.antispamCheating,
+                    &*antispam.antispamExtension,
+                    &message.notifyTargetTags,
+                    &sender.senderNick,
+                    &sender.senderAvatar,
+                    &sender.senderExtension};
+}
+
+}  // namespace
+
+kstd::vector<V2KIVChatroomMessage> MessageListStock::makeList() const {
   kstd::vector<V2KIVChatroomMessage> list;
   list.reserve(1);
   list.resize(1);
+  const auto texts = textsOf(list.front());
+  static_assert(texts.size() == kTexts);
+  for (size_t i = 0; i < kTexts; ++i) {
+    const uint32_t length = lengths_[i].load(std::memory_order_relaxed);
+    // The capacity that the text would grow to if it were appended to the empty string.
+    if (length > 0)
+      texts[i]->reserve(kstd::detail::grown_capacity(0, texts[i]->growth_step(), length));
+  }
   return list;
+}
+
+void MessageListStock::fitTo(const V2KIVChatroomMessage& message) {
+  const auto texts = textsOf(message);
+  uint64_t room = kMostRoomPerMessage;
+  for (size_t i = 0; i < kTexts; ++i) {
+    const uint64_t length = texts[i]->length() <= room ? texts[i]->length() : 0;
+    room -= length;
+    // Written only when it changes, so that the line seldom moves to the refilling thread.
+    if (lengths_[i].load(std::memory_order_relaxed) != length) {
+      lengths_[i].store(static_cast<uint32_t>(length), std::memory_order_relaxed);
+    }
+  }
 }
 
 kstd::vector<V2KIVChatroomMessage> MessageListStock::take() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "kiv/kstd/vector.h"
@@ -13,19 +14,25 @@ namespace v2 {
 
 // Lists of one default-constructed message, made ahead on the callback thread. A received message
 // is built in such a list, and its listeners free it on that thread. A list made there comes from
-// that thread's own heap, so the thread that reads the messages allocates only the texts that a
-// message brings, and the two threads seldom meet at one heap's lock.
+// that thread's own heap, and so do the buffers of its texts, which have room for texts as long as
+// those of the last message read: so the thread that reads the messages seldom allocates a text,
+// and the two threads seldom meet at one heap's lock.
 //
 // One thread takes, and the callback thread alone refills.
 class MessageListStock : public std::enable_shared_from_this<MessageListStock> {
  public:
   // How many lists it keeps at most; a refill is asked for once a quarter of them are gone.
   static constexpr size_t kCapacity = 64;
+  static constexpr uint32_t kMostRoomPerMessage = 2048;
 
   explicit MessageListStock(CallbackDispatcher dispatcher) : dispatcher_(std::move(dispatcher)) {}
 
   // A list of one default message: one from the stock, or a new one when it has none.
   kstd::vector<V2KIVChatroomMessage> take();
+
+  // Lists made from now on have room for texts as long as those of `message`, up to
+  // kMostRoomPerMessage bytes in all. The taking thread.
+  void fitTo(const V2KIVChatroomMessage& message);
 
   // Fills the stock up. The callback thread.
   void refill();
@@ -36,7 +43,10 @@ class MessageListStock : public std::enable_shared_from_this<MessageListStock> {
   }
 
  private:
-  static kstd::vector<V2KIVChatroomMessage> makeList();
+  // The texts that a received message fills in.
+  static constexpr size_t kTexts = 15;
+
+  kstd::vector<V2KIVChatroomMessage> makeList() const;
   void askForRefill();
 
   const CallbackDispatcher dispatcher_;
@@ -45,6 +55,8 @@ class MessageListStock : public std::enable_shared_from_this<MessageListStock> {
   std::atomic<size_t> taken_{0};
   std::atomic<size_t> made_{0};
   std::atomic<bool> refillAsked_{false};
+  // Of each text of the message last fitted to.
+  std::array<std::atomic<uint32_t>, kTexts> lengths_{};
 };
 
 }  // namespace v2

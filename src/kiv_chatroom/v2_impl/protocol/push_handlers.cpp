@@ -64,6 +64,7 @@ void notifyRouterReceiveChatroomMessage(const kbase::Unpack& body, V2KIVChatroom
   kstd::vector<V2KIVChatroomMessage> batch = context.takeMessageList();
   V2KIVChatroomMessage& message = batch.front();
   readChatroomMessage(record, &context, /*live=*/true, message);
+  context.fitMessageLists(message);
   handleRoomNotification(message, context);
   if (message.messageType == V2KIV_MESSAGE_TYPE_NOTIFICATION && !message.attachment) {
     KLOG_APP(

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "extension/thread/thread_manager.h"
@@ -68,6 +69,48 @@ TEST_F(MessageListStockTest, FillsUpOnTheCallbackThreadOnceListsAreTakenAndGives
   for (size_t taken = 0; taken < 3 * MessageListStock::kCapacity; ++taken) {
     ExpectOneDefaultMessage(stock->take());
   }
+}
+
+TEST_F(MessageListStockTest, ListsMadeAfterAMessageHaveRoomForTextsAsLongAsItsOwn) {
+  V2KIVChatroomMessage read;
+  read.messageClientId = std::string(36, 'c');
+  read.text = std::string(100, 't');
+  read.serverExtension.emplace(std::string(30, 'e'));
+  read.antispamConfig.antispamExtension.emplace(std::string(5, 'a'));
+  read.userInfoConfig.senderExtension = std::string(20, 's');
+  stock->fitTo(read);
+  // What a text grows to when it is first given a text of that length.
+  const auto roomFor = [](size_t length) {
+    kstd::string grown;
+    grown += std::string(length, 'x');
+    return grown.capacity();
+  };
+  const auto expectRoom = [&](const kstd::vector<V2KIVChatroomMessage>& list) {
+    ASSERT_EQ(list.size(), 1u);
+    const V2KIVChatroomMessage& made = list[0];
+    EXPECT_EQ(v2::toJsonString(made), v2::toJsonString(V2KIVChatroomMessage()));
+    EXPECT_EQ(made.messageClientId.capacity(), roomFor(36));
+    EXPECT_EQ(made.text.capacity(), roomFor(100));
+    EXPECT_EQ(made.serverExtension->capacity(), roomFor(30));
+    EXPECT_FALSE(made.serverExtension.has_value());
+    EXPECT_EQ(made.antispamConfig.antispamExtension->capacity(), roomFor(5));
+    EXPECT_EQ(made.userInfoConfig.senderExtension.capacity(), roomFor(20));
+    EXPECT_EQ(made.senderId.capacity(), V2KIVChatroomMessage().senderId.capacity());
+  };
+  expectRoom(stock->take());  // Made on this thread, the stock being empty.
+  Settle();
+  for (size_t i = 0; i <= MessageListStock::kCapacity; ++i) expectRoom(stock->take());
+
+  // The texts that would take the message past its room get none.
+  read.text = std::string(MessageListStock::kMostRoomPerMessage - 50, 't');
+  stock = std::make_shared<MessageListStock>(v2::CallbackDispatcher(kInstance));
+  stock->fitTo(read);
+  const kstd::vector<V2KIVChatroomMessage> later = stock->take();
+  EXPECT_EQ(later[0].text.capacity(), roomFor(MessageListStock::kMostRoomPerMessage - 50));
+  EXPECT_EQ(later[0].serverExtension->capacity(), V2KIVChatroomMessage().text.capacity());
+  EXPECT_EQ(later[0].antispamConfig.antispamExtension->capacity(), roomFor(5));
+  EXPECT_EQ(later[0].userInfoConfig.senderExtension.capacity(),
+            V2KIVChatroomMessage().userInfoConfig.senderExtension.capacity());
 }
 
 TEST_F(MessageListStockTest, HandsListsOverIntactWhileTheCallbackThreadRefills) {
