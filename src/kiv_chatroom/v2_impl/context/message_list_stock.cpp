@@ -60,6 +60,7 @@ void MessageListStock::fitTo(const V2KIVChatroomMessage& message) {
 }
 
 kstd::vector<V2KIVChatroomMessage> MessageListStock::take() {
+  ++takes_;
   const size_t taken = taken_.load(std::memory_order_relaxed);
   const size_t made = made_.load(std::memory_order_acquire);
   if (made == taken) {
@@ -74,14 +75,17 @@ kstd::vector<V2KIVChatroomMessage> MessageListStock::take() {
 }
 
 void MessageListStock::askForRefill() {
-  if (refillAsked_.exchange(true, std::memory_order_relaxed)) return;
+  // Asked again after a quarter of the stock has been taken, even while the last refill waits:
+  // behind a long queue of deliveries, one refill at a time would come too late.
+  if (refillsAsked_ > 0 && takes_ - takesAtLastAsk_ < kCapacity / 4) return;
+  ++refillsAsked_;
+  takesAtLastAsk_ = takes_;
   dispatcher_.postTask([weak = weak_from_this()] {
     if (const auto stock = weak.lock()) stock->refill();
   });
 }
 
 void MessageListStock::refill() {
-  refillAsked_.store(false, std::memory_order_relaxed);
   size_t made = made_.load(std::memory_order_relaxed);
   const size_t taken = taken_.load(std::memory_order_acquire);
   for (; made - taken < kCapacity; ++made) slots_[made % kCapacity] = makeList();

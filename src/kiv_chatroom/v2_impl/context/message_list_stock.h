@@ -54,7 +54,10 @@ class MessageListStock : public std::enable_shared_from_this<MessageListStock> {
   // Counted up for ever; a slot is their remainder. The taker moves `taken_`, the refill `made_`.
   std::atomic<size_t> taken_{0};
   std::atomic<size_t> made_{0};
-  std::atomic<bool> refillAsked_{false};
+  // The taker's own.
+  size_t takes_ = 0;
+  size_t takesAtLastAsk_ = 0;
+  size_t refillsAsked_ = 0;
   // Of each text of the message last fitted to.
   std::array<std::atomic<uint32_t>, kTexts> lengths_{};
 };

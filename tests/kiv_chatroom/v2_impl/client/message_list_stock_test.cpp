@@ -56,7 +56,7 @@ TEST_F(MessageListStockTest, FillsUpOnTheCallbackThreadOnceListsAreTakenAndGives
   Settle();
   EXPECT_EQ(stock->stocked(), MessageListStock::kCapacity);
 
-  // A refill is asked for once a quarter is gone, and only one at a time.
+  // A refill is asked for once a quarter is gone.
   for (size_t taken = 1; taken <= MessageListStock::kCapacity / 4; ++taken) {
     ExpectOneDefaultMessage(stock->take());
     EXPECT_EQ(stock->stocked(), MessageListStock::kCapacity - taken);
@@ -69,6 +69,37 @@ TEST_F(MessageListStockTest, FillsUpOnTheCallbackThreadOnceListsAreTakenAndGives
   for (size_t taken = 0; taken < 3 * MessageListStock::kCapacity; ++taken) {
     ExpectOneDefaultMessage(stock->take());
   }
+}
+
+TEST_F(MessageListStockTest, AsksAgainWhileARefillWaitsBehindOtherWork) {
+  stock->take();
+  Settle();
+  const auto callbackThread = v2::findInstanceThread(kInstance, base::core::CoreThread::kCallback);
+  // Holds the callback thread until something arrives in `gate`, saying that it has started.
+  const auto hold = [&](Inbox<bool>& started, Inbox<bool>& gate) {
+    callbackThread->PostTask([&] {
+      started.Push(true);
+      gate.Pop();
+    });
+  };
+  Inbox<bool> started;
+  Inbox<bool> first;
+  Inbox<bool> second;
+  hold(started, first);
+  started.Pop();
+  // A quarter and one: the refill asked for waits behind the held thread, and then behind more
+  // work.
+  for (size_t i = 0; i <= MessageListStock::kCapacity / 4; ++i) stock->take();
+  hold(started, second);
+  for (size_t i = 0; i < MessageListStock::kCapacity / 4; ++i) stock->take();
+  first.Push(true);
+  started.Pop();  // The first refill has run.
+  EXPECT_EQ(stock->stocked(), MessageListStock::kCapacity);
+  for (size_t i = 0; i < MessageListStock::kCapacity / 4; ++i) stock->take();
+  // Not few enough to ask, but the refill asked for behind the second hold tops the stock up.
+  second.Push(true);
+  Settle();
+  EXPECT_EQ(stock->stocked(), MessageListStock::kCapacity);
 }
 
 TEST_F(MessageListStockTest, ListsMadeAfterAMessageHaveRoomForTextsAsLongAsItsOwn) {
