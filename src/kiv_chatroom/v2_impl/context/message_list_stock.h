@@ -21,7 +21,8 @@ namespace v2 {
 // One thread takes, and the callback thread alone refills.
 class MessageListStock : public std::enable_shared_from_this<MessageListStock> {
  public:
-  // How many lists it keeps at most; a refill is asked for once a quarter of them are gone.
+  // How many lists it keeps at most. A refill is asked for once a quarter of them are gone, and
+  // again after each further quarter taken.
   static constexpr size_t kCapacity = 64;
   static constexpr uint32_t kMostRoomPerMessage = 2048;
 
