@@ -91,7 +91,8 @@ class V2KIVChatroomContext : public std::enable_shared_from_this<V2KIVChatroomCo
   // Threads
 
   const CallbackDispatcher& dispatcher() const { return dispatcher_; }
-  // A list of one default message, to build a received one in. The core thread.
+  // A list of one default message but for an empty plain attachment, to build a received one in.
+  // The core thread.
   kstd::vector<V2KIVChatroomMessage> takeMessageList() { return messageLists_->take(); }
   // Lists taken later have room for texts like those of `message`. The core thread.
   void fitMessageLists(const V2KIVChatroomMessage& message) { messageLists_->fitTo(message); }

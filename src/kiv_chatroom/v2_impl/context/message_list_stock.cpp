@@ -7,7 +7,9 @@ namespace v2 {
 
 namespace {
 
-// The texts that a received message fills in.
+// The texts that a received message fills in; the words of a text or a tip are the fourth.
+constexpr size_t kWordsText = 3;
+
 template <typename Message>
 auto textsOf(Message& message) {
   auto& antispam = message.antispamConfig;
@@ -37,12 +39,17 @@ kstd::vector<V2KIVChatroomMessage> MessageListStock::makeList() const {
   list.resize(1);
   const auto texts = textsOf(list.front());
   static_assert(texts.size() == kTexts);
+  // The capacity that a text of that length would grow to if it were appended to the empty string.
+  const auto makeRoom = [](kstd::string& text, uint32_t length) {
+    if (length > 0) text.reserve(kstd::detail::grown_capacity(0, text.growth_step(), length));
+  };
   for (size_t i = 0; i < kTexts; ++i) {
-    const uint32_t length = lengths_[i].load(std::memory_order_relaxed);
-    // The capacity that the text would grow to if it were appended to the empty string.
-    if (length > 0)
-      texts[i]->reserve(kstd::detail::grown_capacity(0, texts[i]->growth_step(), length));
+    makeRoom(*texts[i], lengths_[i].load(std::memory_order_relaxed));
   }
+  // The words of a text or a tip go to a plain attachment as well.
+  auto& attachment = list.front().attachment;
+  attachment = kstd::make_shared<V2KIVMessageAttachment>();
+  makeRoom(attachment->raw, lengths_[kWordsText].load(std::memory_order_relaxed));
   return list;
 }
 

@@ -15,8 +15,9 @@ namespace v2 {
 // Lists of one default-constructed message, made ahead on the callback thread. A received message
 // is built in such a list, and its listeners free it on that thread. A list made there comes from
 // that thread's own heap, and so do the buffers of its texts, which have room for texts as long as
-// those of the last message read: so the thread that reads the messages seldom allocates a text,
-// and the two threads seldom meet at one heap's lock.
+// those of the last message read, and the plain attachment that the message holds for the words of
+// a text or a tip: so the thread that reads the messages seldom allocates, and the two threads
+// seldom meet at one heap's lock.
 //
 // One thread takes, and the callback thread alone refills.
 class MessageListStock : public std::enable_shared_from_this<MessageListStock> {
@@ -28,7 +29,8 @@ class MessageListStock : public std::enable_shared_from_this<MessageListStock> {
 
   explicit MessageListStock(CallbackDispatcher dispatcher) : dispatcher_(std::move(dispatcher)) {}
 
-  // A list of one default message: one from the stock, or a new one when it has none.
+  // A list of one default message but for its empty plain attachment: one from the stock, or a new
+  // one when it has none.
   kstd::vector<V2KIVChatroomMessage> take();
 
   // Lists made from now on have room for texts as long as those of `message`, up to

@@ -1,6 +1,7 @@
 #include "kiv_chatroom/v2_impl/protocol/converters.h"
 
 #include <exception>
+#include <typeinfo>
 
 #include "core/cdn/cdn_format.h"
 #include "extension/strings/string_util.h"
@@ -109,6 +110,18 @@ bool carriesWordsAsAttachment(V2KIVMessageType type) {
   return type == V2KIV_MESSAGE_TYPE_TEXT || type == V2KIV_MESSAGE_TYPE_TIP;
 }
 
+// The plain attachment that the words of such a message make, written into `held` when that is a
+// plain one that nothing else holds. False when a new one must be made.
+bool rewritePlainAttachment(const kstd::shared_ptr<V2KIVMessageAttachment>& held,
+                            const kstd::string& words) {
+  if (!held || held.use_count() != 1 || typeid(*held) != typeid(V2KIVMessageAttachment)) {
+    return false;
+  }
+  held->raw = words;
+  held->attachmentType = V2KIV_MESSAGE_ATTACHMENT_TYPE_RAW;
+  return true;
+}
+
 template <typename Record>
 kstd::optional<V2KIVLocationInfo> readLocation(const TagReader<Record>& tags) {
   using namespace message_tag;
@@ -205,7 +218,9 @@ void readChatroomMessage(const Record& record, V2KIVChatroomContext* context, bo
   message.locationInfo = readLocation(tags);
   message.isSelf = context && message.senderId == context->getEnterParams()->accountId;
   if (wordsAsAttachment) {
-    message.attachment = readAttachment(message, message.text, context, live);
+    if (!rewritePlainAttachment(message.attachment, message.text)) {
+      message.attachment = readAttachment(message, message.text, context, live);
+    }
   } else {
     message.attachment =
         readAttachment(message, tags.template get<kstd::string>(kAttachment), context, live);

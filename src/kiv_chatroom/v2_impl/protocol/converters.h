@@ -28,7 +28,8 @@ V2KIVChatroomMember propertyToChatroomMember(const base::core::Property& record)
 V2KIVChatroomMessage propertyToChatroomMessage(const base::core::Property& record,
                                                V2KIVChatroomContext* context, bool live);
 // The same into a default-constructed record, such as an element of a list that is to be handed on,
-// from a Property or a PropertyView.
+// from a Property or a PropertyView. A plain attachment that the record alone holds takes the words
+// of a text or a tip in place of a new one.
 template <typename Record>
 void readChatroomMessage(const Record& record, V2KIVChatroomContext* context, bool live,
                          V2KIVChatroomMessage& message);

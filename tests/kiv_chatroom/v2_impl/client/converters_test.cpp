@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kiv_chatroom/v2_impl/attachments/attachment_parser.h"
 #include "kiv_chatroom/v2_impl/log_json/log_json.h"
 #include "kiv_chatroom/v2_impl/protocol/protocol_json.h"
 #include "kiv_chatroom/v2_impl/protocol/router.h"
@@ -126,6 +127,41 @@ TEST(ConvertersTest, MakesEachTextAsAssigningItWould) {
     expectAssigned(*absent, "");
   }
   EXPECT_FALSE(message.callbackExtension.has_value());
+}
+
+// A plain attachment that the record alone holds takes the words of a text or a tip; what a new
+// record would get is otherwise made anew, and an attachment held elsewhere stays as it was.
+TEST(ConvertersTest, WritesTheWordsIntoAPlainAttachmentOfTheRecordsOwn) {
+  const auto readInto = [](const Property& record, kstd::shared_ptr<V2KIVMessageAttachment> held) {
+    V2KIVChatroomMessage message;
+    message.attachment = std::move(held);
+    readChatroomMessage(record, nullptr, /*live=*/false, message);
+    EXPECT_EQ(toJsonString(message), toJsonString(Message(record)));
+    return message.attachment;
+  };
+  const Property text{{2, "0"}, {3, "words"}};
+  const Property tip{{2, "10"}, {3, "tip"}};
+  const Property image{{2, "1"}, {3, R"({"url":"u","name":"n"})"}};
+
+  auto own = kstd::make_shared<V2KIVMessageAttachment>();
+  V2KIVMessageAttachment* const ownObject = own.get();
+  const auto kept = readInto(text, std::move(own));
+  EXPECT_EQ(kept.get(), ownObject);
+  EXPECT_EQ(kept->raw, "words");
+  auto again = readInto(tip, readInto(text, kstd::make_shared<V2KIVMessageAttachment>()));
+  EXPECT_EQ(again->raw, "tip");
+
+  const auto shared = MakeMessageAttachment(kstd::string("kept"));
+  EXPECT_NE(readInto(text, shared), shared);
+  EXPECT_EQ(shared->raw, "kept");
+  kstd::shared_ptr<V2KIVMessageAttachment> file = kstd::make_shared<V2KIVMessageFileAttachment>();
+  V2KIVMessageAttachment* const fileObject = file.get();
+  EXPECT_NE(readInto(text, std::move(file)).get(), fileObject);
+  auto spare = kstd::make_shared<V2KIVMessageAttachment>();
+  V2KIVMessageAttachment* const spareObject = spare.get();
+  const auto read = readInto(image, std::move(spare));
+  EXPECT_NE(read.get(), spareObject);
+  EXPECT_EQ(read->attachmentType, V2KIV_MESSAGE_ATTACHMENT_TYPE_IMAGE);
 }
 
 TEST(ConvertersTest, ReadsContentDeliverySettings) {

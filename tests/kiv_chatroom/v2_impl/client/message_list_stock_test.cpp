@@ -4,6 +4,7 @@
 
 #include <string>
 #include <thread>
+#include <typeinfo>
 
 #include "extension/thread/thread_manager.h"
 #include "kiv_chatroom/v2_impl/context/instance_threads.h"
@@ -35,12 +36,20 @@ class MessageListStockTest : public testing::Test {
     done.Pop();
   }
 
-  // A list as the reader of a message must find it: one message, as a default one is made.
+  // A list as the reader of a message must find it: one message, as a default one is made, but for
+  // an empty plain attachment of its own.
   static void ExpectOneDefaultMessage(const kstd::vector<V2KIVChatroomMessage>& list) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list.capacity(), 1u);
     const V2KIVChatroomMessage fresh;
-    EXPECT_EQ(v2::toJsonString(list[0]), v2::toJsonString(fresh));
+    V2KIVChatroomMessage made = list[0];
+    ASSERT_TRUE(made.attachment);
+    EXPECT_EQ(typeid(*made.attachment), typeid(v2::V2KIVMessageAttachment));
+    EXPECT_EQ(list[0].attachment.use_count(), 2u);  // The list's and the copy's.
+    EXPECT_TRUE(made.attachment->raw.empty());
+    EXPECT_EQ(made.attachment->attachmentType, v2::V2KIV_MESSAGE_ATTACHMENT_TYPE_RAW);
+    made.attachment.reset();
+    EXPECT_EQ(v2::toJsonString(made), v2::toJsonString(fresh));
     EXPECT_EQ(list[0].messageClientId.capacity(), fresh.messageClientId.capacity());
     EXPECT_NE(list[0].messageClientId.data(), nullptr);
     EXPECT_EQ(list[0].text.growth_step(), fresh.text.growth_step());
@@ -119,9 +128,9 @@ TEST_F(MessageListStockTest, ListsMadeAfterAMessageHaveRoomForTextsAsLongAsItsOw
   const auto expectRoom = [&](const kstd::vector<V2KIVChatroomMessage>& list) {
     ASSERT_EQ(list.size(), 1u);
     const V2KIVChatroomMessage& made = list[0];
-    EXPECT_EQ(v2::toJsonString(made), v2::toJsonString(V2KIVChatroomMessage()));
     EXPECT_EQ(made.messageClientId.capacity(), roomFor(36));
     EXPECT_EQ(made.text.capacity(), roomFor(100));
+    EXPECT_EQ(made.attachment->raw.capacity(), roomFor(100));
     EXPECT_EQ(made.serverExtension->capacity(), roomFor(30));
     EXPECT_FALSE(made.serverExtension.has_value());
     EXPECT_EQ(made.antispamConfig.antispamExtension->capacity(), roomFor(5));
