@@ -84,8 +84,8 @@ kstd::vector<V2KIVChatroomMessage> MessageListStock::take() {
 void MessageListStock::askForRefill() {
   // Asked again after a quarter of the stock has been taken, even while the last refill waits:
   // behind a long queue of deliveries, one refill at a time would come too late.
-  if (refillsAsked_ > 0 && takes_ - takesAtLastAsk_ < kCapacity / 4) return;
-  ++refillsAsked_;
+  if (askedBefore_ && takes_ - takesAtLastAsk_ < kCapacity / 4) return;
+  askedBefore_ = true;
   takesAtLastAsk_ = takes_;
   dispatcher_.postTask([weak = weak_from_this()] {
     if (const auto stock = weak.lock()) stock->refill();

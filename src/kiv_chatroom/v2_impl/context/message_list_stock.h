@@ -60,7 +60,7 @@ class MessageListStock : public std::enable_shared_from_this<MessageListStock> {
   // The taker's own.
   size_t takes_ = 0;
   size_t takesAtLastAsk_ = 0;
-  size_t refillsAsked_ = 0;
+  bool askedBefore_ = false;
   // Of each text of the message last fitted to.
   std::array<std::atomic<uint32_t>, kTexts> lengths_{};
 };

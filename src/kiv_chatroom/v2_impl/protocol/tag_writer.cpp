@@ -1,6 +1,9 @@
 #include "kiv_chatroom/v2_impl/protocol/tag_writer.h"
 
+#include <algorithm>
 #include <array>
+#include <numeric>
+#include <utility>
 #include <vector>
 
 #include "base/strings/string_number_conversions.h"
@@ -18,18 +21,16 @@ TagWriter& TagWriter::fraction(uint32_t tag, const kstd::optional<double>& value
 }
 
 void TagWriter::writeTo(kbase::Pack& pack) const {
-  // The places of the entries, sorted by tag; insertion keeps the order of one tag's values.
+  // The places of the entries, sorted by tag and then by place, so that one tag's values keep the
+  // order of their puts.
   std::array<uint32_t, kExpectedTags> few;
   std::vector<uint32_t> many(entries_.size() > few.size() ? entries_.size() : 0);
   uint32_t* const order = many.empty() ? few.data() : many.data();
+  std::iota(order, order + entries_.size(), 0u);
   const auto tag = [&](size_t at) { return entries_[order[at]].first; };
-  for (size_t at = 0; at < entries_.size(); ++at) {
-    size_t place = at;
-    for (; place > 0 && entries_[order[place - 1]].first > entries_[at].first; --place) {
-      order[place] = order[place - 1];
-    }
-    order[place] = static_cast<uint32_t>(at);
-  }
+  std::sort(order, order + entries_.size(), [&](uint32_t a, uint32_t b) {
+    return std::pair(entries_[a].first, a) < std::pair(entries_[b].first, b);
+  });
 
   // Of the values given to one tag, the last one counts.
   const auto last = [&](size_t at) { return at + 1 == entries_.size() || tag(at + 1) != tag(at); };
