@@ -114,9 +114,9 @@ bool carriesWordsAsAttachment(V2KIVMessageType type) {
 // plain one that nothing else holds. False when a new one must be made.
 bool rewritePlainAttachment(const kstd::shared_ptr<V2KIVMessageAttachment>& held,
                             const kstd::string& words) {
-  if (!held || held.use_count() != 1 || typeid(*held) != typeid(V2KIVMessageAttachment)) {
-    return false;
-  }
+  if (!held || held.use_count() != 1) return false;
+  const V2KIVMessageAttachment& object = *held;
+  if (typeid(object) != typeid(V2KIVMessageAttachment)) return false;
   held->raw = words;
   held->attachmentType = V2KIV_MESSAGE_ATTACHMENT_TYPE_RAW;
   return true;
