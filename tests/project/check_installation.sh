@@ -34,18 +34,51 @@ diff <(exports "$lib/libkiv_chatroom.so" | grep -v '^typeinfo \(name \)\?for v2:
   } | sort -u
 ) || fail "the library's exports are not its interface"
 
-# The examples, through the CMake package.
-cmake -S "$source/examples" -B examples -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
-cmake --build examples
-"$build/bin/kiv_local_server" examples/c_chat examples/v2_chat
-
-# The README's programs, through pkg-config. They find no server, and end at once.
+command -v clang >/dev/null && command -v clang++ >/dev/null || fail "clang is not installed"
 code_block() { sed -n "/^\`\`\`$1\$/,/^\`\`\`\$/{/^\`\`\`/!p}" "$source/README.md"; }
 read -ra flags < <(pkg-config --cflags --libs kiv_chatroom)
-code_block c | cc -std=c99 -Wall -Werror -x c - -o first_c "${flags[@]}"
-code_block cpp | c++ -std=c++20 -Wall -Werror -x c++ - -o first_v2 "${flags[@]}"
-./first_c </dev/null
-./first_v2 </dev/null
+
+# An application may be built by either compiler, against the one library.
+for compilers in "cc c++" "clang clang++"; do
+  read -r cc cxx <<<"$compilers"
+
+  # The examples, through the CMake package.
+  cmake -S "$source/examples" -B "examples_$cc" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" \
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_C_FLAGS="-Wall -Wextra -Werror" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null
+  cmake --build "examples_$cc"
+  "$build/bin/kiv_local_server" "examples_$cc/c_chat" "examples_$cc/v2_chat"
+
+  # The README's programs, through pkg-config. They find no server, and end at once.
+  code_block c | "$cc" -std=c99 -Wall -Werror -x c - -o first_c "${flags[@]}"
+  code_block cpp | "$cxx" -std=c++20 -Wall -Werror -x c++ - -o first_v2 "${flags[@]}"
+  ./first_c </dev/null
+  ./first_v2 </dev/null
+
+  # Each public header by itself, under strict warnings.
+  echo "#include <kiv/chatroom.h>" |
+    "$cc" -x c -std=c99 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only -Iprefix/include - ||
+    fail "the C header does not compile by itself with $cc"
+  (cd prefix/include && find kiv/kstd kiv/v2 -name '*.h' -print0) |
+    CXX=$cxx xargs -0 -P "$(nproc)" -I{} bash -c 'echo "#include <{}>" |
+      "$CXX" -x c++ -std=c++20 -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror -fsyntax-only \
+        -Iprefix/include -' || fail "a public header does not compile by itself with $cxx"
+
+  # A class that holds a shared pointer to its own kind, as a list's node does.
+  "$cxx" -std=c++20 -Wall -Werror -x c++ - -o node "${flags[@]}" <<'CPP'
+#include <kiv/kstd/shared_ptr.h>
+struct Node {
+  kstd::shared_ptr<Node> next;
+};
+int main() {
+  auto node = kstd::make_shared<Node>();
+  node->next = kstd::make_shared<Node>();
+  node = node->next;
+  return node->next ? 1 : 0;
+}
+CPP
+  ./node || fail "a node that holds its own kind went wrong with $cxx"
+done
 
 # The exports whose parameters are easiest to get wrong, called with exactly the documented ones by
 # a strict C99 program that links to the installed library.

@@ -27,9 +27,12 @@ struct shared_record {
 
 namespace detail {
 
+// Another type than Base, whose objects the last reference may delete through a Base*. The test
+// for the same type comes first: the others need Base complete, which a class that holds a
+// shared_ptr to its own type is not while it is being declared.
 template <typename Derived, typename Base>
-concept deletable_as =
-    std::is_convertible_v<Derived*, Base*> && std::has_virtual_destructor_v<Base>;
+concept deletable_as = !std::is_same_v<Derived, Base> && std::is_convertible_v<Derived*, Base*> &&
+                       std::has_virtual_destructor_v<Base>;
 
 template <typename T>
 void destroy_and_free(shared_record* record) noexcept {
