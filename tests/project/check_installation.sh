@@ -34,7 +34,7 @@ diff <(exports "$lib/libkiv_chatroom.so" | grep -v '^typeinfo \(name \)\?for v2:
   } | sort -u
 ) || fail "the library's exports are not its interface"
 
-command -v clang >/dev/null && command -v clang++ >/dev/null || fail "clang is not installed"
+for tool in clang clang++; do command -v "$tool" >/dev/null || fail "$tool is not installed"; done
 code_block() { sed -n "/^\`\`\`$1\$/,/^\`\`\`\$/{/^\`\`\`/!p}" "$source/README.md"; }
 read -ra flags < <(pkg-config --cflags --libs kiv_chatroom)
 
@@ -59,10 +59,11 @@ for compilers in "cc c++" "clang clang++"; do
   echo "#include <kiv/chatroom.h>" |
     "$cc" -x c -std=c99 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only -Iprefix/include - ||
     fail "the C header does not compile by itself with $cc"
+  # shellcheck disable=SC2016 # The inner shell expands its own arguments.
   (cd prefix/include && find kiv/kstd kiv/v2 -name '*.h' -print0) |
-    CXX=$cxx xargs -0 -P "$(nproc)" -I{} bash -c 'echo "#include <{}>" |
-      "$CXX" -x c++ -std=c++20 -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror -fsyntax-only \
-        -Iprefix/include -' || fail "a public header does not compile by itself with $cxx"
+    xargs -0 -P "$(nproc)" -n 1 bash -c 'echo "#include <$1>" |
+      "$0" -x c++ -std=c++20 -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror -fsyntax-only \
+        -Iprefix/include -' "$cxx" || fail "a public header does not compile by itself with $cxx"
 
   # A class that holds a shared pointer to its own kind, as a list's node does.
   "$cxx" -std=c++20 -Wall -Werror -x c++ - -o node "${flags[@]}" <<'CPP'
