@@ -55,16 +55,6 @@ for compilers in "cc c++" "clang clang++"; do
   ./first_c </dev/null
   ./first_v2 </dev/null
 
-  # Each public header by itself, under strict warnings.
-  echo "#include <kiv/chatroom.h>" |
-    "$cc" -x c -std=c99 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only -Iprefix/include - ||
-    fail "the C header does not compile by itself with $cc"
-  # shellcheck disable=SC2016 # The inner shell expands its own arguments.
-  (cd prefix/include && find kiv/kstd kiv/v2 -name '*.h' -print0) |
-    xargs -0 -P "$(nproc)" -n 1 bash -c 'echo "#include <$1>" |
-      "$0" -x c++ -std=c++20 -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror -fsyntax-only \
-        -Iprefix/include -' "$cxx" || fail "a public header does not compile by itself with $cxx"
-
   # A class that holds a shared pointer to its own kind, as a list's node does.
   "$cxx" -std=c++20 -Wall -Werror -x c++ - -o node "${flags[@]}" <<'CPP'
 #include <kiv/kstd/shared_ptr.h>
@@ -80,6 +70,17 @@ int main() {
 CPP
   ./node || fail "a node that holds its own kind went wrong with $cxx"
 done
+
+# Each public header by itself, under strict warnings, with clang; the build does the same with gcc
+# (v2_headers_alone, and the C header in the program below).
+echo "#include <kiv/chatroom.h>" |
+  clang -x c -std=c99 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only -Iprefix/include - ||
+  fail "the C header does not compile by itself with clang"
+# shellcheck disable=SC2016 # The inner shell expands its own argument.
+(cd prefix/include && find kiv/kstd kiv/v2 -name '*.h' -print0) |
+  xargs -0 -P "$(nproc)" -n 1 bash -c 'echo "#include <$0>" |
+    clang++ -x c++ -std=c++20 -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror -fsyntax-only \
+      -Iprefix/include -' || fail "a public header does not compile by itself with clang++"
 
 # The exports whose parameters are easiest to get wrong, called with exactly the documented ones by
 # a strict C99 program that links to the installed library.
